@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit statuses of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct CliCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+int RunRead(const std::vector<std::string>& args);
+int RunWrite(const std::vector<std::string>& args);
+
+// Prints "vantaro-cli: <problem>" and the command's usage on stderr; returns kExitUsage.
+int UsageError(const CliCommand& command, const std::string& problem);
+const CliCommand& FindCommand(const std::string& name);

@@ -1,0 +1,55 @@
+// vantaro-cli: the core without a window, for scripts and for checking a line by hand.
+#include <cstdio>
+#include <cstring>
+
+#include "cli/cli_commands.h"
+
+namespace {
+
+constexpr const char* kLineOptions =
+    "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8]";
+
+const CliCommand kCommands[] = {
+    {"read", "read --device PATH --node N --register R --count C", RunRead},
+    {"write", "write --device PATH --node N --register R --value V", RunWrite},
+};
+
+void PrintHelp(std::FILE* out) {
+    std::fprintf(out, "usage: vantaro-cli COMMAND [options]\n\ncommands:\n");
+    for (const CliCommand& command : kCommands) {
+        std::fprintf(out, "  vantaro-cli %s\n", command.usage);
+    }
+    std::fprintf(out,
+                 "\nline options of read and write: %s\n"
+                 "  (defaults: 19200 baud, even parity, RTU)\n"
+                 "numbers are decimal or 0x hexadecimal\n",
+                 kLineOptions);
+}
+
+}  // namespace
+
+const CliCommand& FindCommand(const std::string& name) {
+    for (const CliCommand& command : kCommands) {
+        if (name == command.name) return command;
+    }
+    return kCommands[0];
+}
+
+int UsageError(const CliCommand& command, const std::string& problem) {
+    std::fprintf(stderr, "vantaro-cli: %s (usage: vantaro-cli %s)\n", problem.c_str(),
+                 command.usage);
+    return kExitUsage;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
+        PrintHelp(argc < 2 ? stderr : stdout);
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const CliCommand& command : kCommands) {
+        if (std::strcmp(argv[1], command.name) == 0) return command.run(args);
+    }
+    std::fprintf(stderr, "vantaro-cli: unknown command '%s' (see vantaro-cli --help)\n", argv[1]);
+    return kExitUsage;
+}

@@ -1,0 +1,147 @@
+// read and write: one transaction on one line.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/cli_args.h"
+#include "cli/cli_commands.h"
+#include "comm/comm_engine.h"
+#include "comm/posix_serial_port.h"
+#include "comm/result_codes.h"
+#include "comm/single_transaction.h"
+#include "shell/console_ui.h"
+
+namespace {
+
+constexpr int kMaxRegistersPerRequest = 16;
+
+struct LineRequest {
+    std::string device;
+    CommSettings settings;
+    Transaction transaction;
+};
+
+// Keeps the last sentence the engine logged, to explain a failure.
+void KeepLastSentence(void* owner, const char* text, const uint8_t*, int32_t, int32_t, int32_t,
+                      int32_t) {
+    *static_cast<std::string*>(owner) = text;
+}
+
+std::optional<int32_t> IndexOf(const std::string& value,
+                               std::initializer_list<const char*> choices) {
+    int32_t index = 0;
+    for (const char* choice : choices) {
+        if (value == choice) return index;
+        ++index;
+    }
+    return std::nullopt;
+}
+
+// Parses the options shared by read and write; on a bad argument returns the usage status.
+std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, LineRequest& out) {
+    auto device = args.Get("device");
+    if (!device || device->empty()) return UsageError(command, "--device is required");
+    out.device = *device;
+    auto node = args.Get("node");
+    auto reg = args.Get("register");
+    if (!node) return UsageError(command, "--node is required");
+    if (!reg) return UsageError(command, "--register is required");
+    auto nodeValue = ParseNumber(*node, 0, 247);
+    if (!nodeValue) return UsageError(command, "--node must be 0 to 247");
+    auto regValue = ParseNumber(*reg, 0, 0xFFFF);
+    if (!regValue) return UsageError(command, "--register must be 0 to 0xFFFF");
+    out.transaction.node = static_cast<uint8_t>(*nodeValue);
+    out.transaction.startRegister = static_cast<uint16_t>(*regValue);
+
+    const auto baud = IndexOf(args.Get("baud").value_or("19200"),
+                              {"38400", "19200", "9600", "4800", "2400", "1200"});
+    if (!baud) return UsageError(command, "--baud must be 38400, 19200, 9600, 4800, 2400 or 1200");
+    const auto parity = IndexOf(args.Get("parity").value_or("E"), {"N", "O", "E"});
+    if (!parity) return UsageError(command, "--parity must be N, O or E");
+    const auto mode = IndexOf(args.Get("mode").value_or("rtu"), {"rtu", "ascii7", "ascii8"});
+    if (!mode) return UsageError(command, "--mode must be rtu, ascii7 or ascii8");
+    out.settings.BaudIndex = *baud;
+    out.settings.ParityIndex = *parity;
+    out.settings.ByteMode = *mode;
+    if (!args.Positional().empty()) {
+        return UsageError(command, "unexpected argument " + args.Positional().front());
+    }
+    return std::nullopt;
+}
+
+// Opens the line, runs the request and prints a failure; returns the exit status.
+int RunOnLine(const LineRequest& request, const std::function<void(CCommEngine&)>& onSuccess) {
+    ConsoleUi ui(stderr);
+    SharedCommSettings settings;
+    settings.Store(request.settings);
+    PortMap ports;
+    ports.Set(0, request.device);
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    std::string lastSentence;
+    engine.SetFrameLogHook(KeepLastSentence, &lastSentence);
+    if (engine.Connect(1) != 0) return kExitFailed;
+    const int32_t code = RunSingleTransaction(engine, request.transaction);
+    if (code != result::kOk) {
+        std::fprintf(stderr, "0x%02X %s: %s\n", static_cast<unsigned>(code), ResultText(code),
+                     lastSentence.c_str());
+        return kExitFailed;
+    }
+    onSuccess(engine);
+    return kExitOk;
+}
+
+const std::vector<std::string> kLineOptionNames = {"device", "node", "register", "baud", "parity",
+                                                   "mode"};
+
+std::vector<std::string> With(std::vector<std::string> names, const char* extra) {
+    names.push_back(extra);
+    return names;
+}
+
+}  // namespace
+
+int RunRead(const std::vector<std::string>& words) {
+    const CliCommand& command = FindCommand("read");
+    CliArgs args;
+    if (!args.Parse(words, With(kLineOptionNames, "count"))) {
+        return UsageError(command, args.Error());
+    }
+    LineRequest request;
+    if (auto status = ParseLine(command, args, request)) return *status;
+    const auto count = ParseNumber(args.Get("count").value_or("1"), 1, kMaxRegistersPerRequest);
+    if (!count) return UsageError(command, "--count must be 1 to 16");
+    if (request.transaction.node == 0) return UsageError(command, "a read needs a node of 1 to 247");
+    request.transaction.function = 3;
+    request.transaction.registerCount = static_cast<uint8_t>(*count);
+    return RunOnLine(request, [&](CCommEngine& engine) {
+        for (int i = 0; i < *count; ++i) {
+            std::printf("0x%04X %u\n", (request.transaction.startRegister + i) & 0xFFFF,
+                        engine.ReplyRegister(i));
+        }
+    });
+}
+
+int RunWrite(const std::vector<std::string>& words) {
+    const CliCommand& command = FindCommand("write");
+    CliArgs args;
+    if (!args.Parse(words, With(kLineOptionNames, "value"))) {
+        return UsageError(command, args.Error());
+    }
+    LineRequest request;
+    if (auto status = ParseLine(command, args, request)) return *status;
+    auto valueText = args.Get("value");
+    if (!valueText) return UsageError(command, "--value is required");
+    const auto value = ParseNumber(*valueText, 0, 0xFFFF);
+    if (!value) return UsageError(command, "--value must be 0 to 0xFFFF");
+    request.transaction.function = 6;
+    request.transaction.value = static_cast<uint16_t>(*value);
+    return RunOnLine(request, [&](CCommEngine& engine) {
+        if (request.transaction.node == 0) {
+            std::printf("broadcast sent\n");
+        } else {
+            std::printf("0x%04X %u\n", request.transaction.startRegister, engine.ReplyEchoValue());
+        }
+    });
+}

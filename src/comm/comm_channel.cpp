@@ -1,0 +1,130 @@
+// Opening, configuring and closing the serial line, and applying changed settings.
+#include <cstdio>
+
+#include "comm/comm_engine.h"
+#include "shell/ui.h"
+
+namespace {
+std::string Format(const char* format, const char* portName, int error) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, portName, error);
+    return text;
+}
+}  // namespace
+
+CCommEngine::CCommEngine(SharedCommSettings& settings, const PortMap& ports, Ui& ui,
+                         std::unique_ptr<SerialPort> port, Clock& clock)
+    : requested_(settings), ports_(ports), ui_(ui), port_(std::move(port)), clock_(clock) {}
+
+CCommEngine::~CCommEngine() {
+    std::lock_guard lock(portLock_);
+    ClosePortLocked();
+}
+
+CommSettings CCommEngine::EngineSettings() const {
+    std::lock_guard lock(portLock_);
+    return settings_;
+}
+
+int CCommEngine::Connect(int on) {
+    if (on) {
+        if (commOpen_.load()) return 0;
+        {
+            std::lock_guard lock(portLock_);
+            settings_ = requested_.Load();
+            workMode_.store(settings_.WorkMode);
+        }
+        if (OpenPort() != 0 || ConfigurePort() != 0) return -1;
+        settingsChanged_.store(false);
+        commOpen_.store(true);
+        return 0;
+    }
+    std::lock_guard lock(portLock_);
+    ClosePortLocked();
+    return 0;
+}
+
+int CCommEngine::ApplySettings() {
+    settingsChanged_.store(true);
+    return 0;
+}
+
+void CCommEngine::ClosePortLocked() {
+    port_->Close();
+    commOpen_.store(false);
+}
+
+int CCommEngine::OpenPort() {
+    std::unique_lock lock(portLock_);
+    if (settings_.PortIndex < 0 || settings_.PortIndex >= kPortCount) settings_.PortIndex = 0;
+    const char* name = PortName(settings_.PortIndex);
+    // The driver's queue sizes have no counterpart on a termios device: opening is the step.
+    const int error = port_->Open(ports_.PathFor(settings_.PortIndex));
+    if (error == 0) return 0;
+    ClosePortLocked();
+    lock.unlock();
+    ui_.message(Format("打开[%s]串口失败, 错误原因码为:0X%x", name, error));
+    return -1;
+}
+
+int CCommEngine::FailConfigure(const char* format) {
+    // Called with the port lock held once; gives it up before the message box.
+    const int error = port_->LastError();
+    const char* name = PortName(settings_.PortIndex);
+    ClosePortLocked();
+    portLock_.unlock();
+    ui_.message(Format(format, name, error));
+    return -1;
+}
+
+int CCommEngine::ConfigurePort() {
+    portLock_.lock();
+    settings_ = RepairedForConfigure(settings_);
+    if (port_->SetWriteTimeouts(WriteTimeoutsFor(settings_)) != 0) {
+        return FailConfigure("设置串口的速率失败,串口为[%s],错误原因码为[%d]");
+    }
+    // A termios device reports every received character to poll(), so there is no event
+    // mask to set.
+    SerialConfig block;
+    if (port_->GetConfig(block) != 0) {
+        return FailConfigure("获取通讯参数失败,串口为[%s],错误原因码为[%d]");
+    }
+    if (!ParseControlText(ControlText(settings_), block)) {
+        return FailConfigure("根据通讯信息构造DCB,串口为[%s],错误原因码为[%d]");
+    }
+    if (port_->SetConfig(block) != 0) {
+        return FailConfigure("根据DCB设置通讯参数失败,串口为[%s],错误原因码为[%d]");
+    }
+    portLock_.unlock();
+    return 0;
+}
+
+bool CCommEngine::ApplyChangedSettings() {
+    settingsChanged_.store(false);
+    const CommSettings wanted = requested_.Load();
+    CommSettings current = EngineSettings();
+    const bool workModeChanged = wanted.WorkMode != current.WorkMode;
+
+    if (wanted.PortIndex != current.PortIndex) {
+        {
+            std::lock_guard lock(portLock_);
+            ClosePortLocked();
+            settings_ = wanted;
+        }
+        if (OpenPort() != 0 || ConfigurePort() != 0) return false;
+        commOpen_.store(true);
+    } else if (wanted.ByteMode == current.ByteMode && wanted.BaudIndex == current.BaudIndex &&
+               wanted.ParityIndex == current.ParityIndex) {
+        std::lock_guard lock(portLock_);
+        settings_.WorkMode = wanted.WorkMode;
+        settings_.EepromMode = wanted.EepromMode;
+    } else {
+        {
+            std::lock_guard lock(portLock_);
+            settings_ = wanted;
+        }
+        if (ConfigurePort() != 0) return false;
+    }
+    workMode_.store(wanted.WorkMode);
+    return workModeChanged;
+}

@@ -1,0 +1,28 @@
+#include "comm/port_map.h"
+
+#include "comm/comm_settings.h"
+
+PortMap::PortMap() {
+    for (int i = 0; i < kPortCount; ++i) paths_[i] = "/dev/ttyS" + std::to_string(i);
+}
+
+const std::string& PortMap::PathFor(int portIndex) const {
+    return paths_[(portIndex >= 0 && portIndex < kPortCount) ? portIndex : 0];
+}
+
+bool PortMap::Override(const std::string& assignment) {
+    const auto equals = assignment.find('=');
+    if (equals == std::string::npos || equals + 1 >= assignment.size()) return false;
+    const std::string name = assignment.substr(0, equals);
+    for (int i = 0; i < kPortCount; ++i) {
+        if (name == PortName(i)) {
+            paths_[i] = assignment.substr(equals + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PortMap::Set(int portIndex, const std::string& path) {
+    if (portIndex >= 0 && portIndex < kPortCount) paths_[portIndex] = path;
+}

@@ -1,0 +1,217 @@
+#include "comm/posix_serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// USB adapters hand bytes over in frames of about a millisecond and keep a few in their
+// own buffer, so the drain check gets a little slack over the line time.
+constexpr int kDrainSlackMs = 100;
+
+speed_t SpeedFor(int baud) {
+    switch (baud) {
+        case 1200: return B1200;
+        case 2400: return B2400;
+        case 4800: return B4800;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return B0;
+    }
+}
+
+int BaudFor(speed_t speed) {
+    switch (speed) {
+        case B1200: return 1200;
+        case B2400: return 2400;
+        case B4800: return 4800;
+        case B9600: return 9600;
+        case B19200: return 19200;
+        case B38400: return 38400;
+        case B57600: return 57600;
+        case B115200: return 115200;
+        default: return 0;
+    }
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+PosixSerialPort::~PosixSerialPort() { Close(); }
+
+int PosixSerialPort::Fail(int error) {
+    lastError_ = error;
+    return error;
+}
+
+int PosixSerialPort::Open(const std::string& devicePath) {
+    Close();
+    int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(errno);
+    // Not shared: a second opener of the line gets EBUSY.
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        int error = errno;
+        ::close(fd);
+        return Fail(error);
+    }
+    fd_ = fd;
+    pendingCount_ = 0;
+    return 0;
+}
+
+void PosixSerialPort::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pendingCount_ = 0;
+}
+
+int PosixSerialPort::SetWriteTimeouts(const WriteTimeouts& timeouts) {
+    if (fd_ < 0) return Fail(EBADF);
+    writeTimeouts_ = timeouts;
+    return 0;
+}
+
+int PosixSerialPort::GetConfig(SerialConfig& config) {
+    termios tio{};
+    if (fd_ < 0) return Fail(EBADF);
+    if (::tcgetattr(fd_, &tio) != 0) return Fail(errno);
+    config.baud = BaudFor(cfgetospeed(&tio));
+    config.parity = (tio.c_cflag & PARENB) ? ((tio.c_cflag & PARODD) ? 'O' : 'E') : 'N';
+    config.dataBits = (tio.c_cflag & CSIZE) == CS7 ? 7 : 8;
+    config.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    return 0;
+}
+
+int PosixSerialPort::SetConfig(const SerialConfig& config) {
+    termios tio{};
+    if (fd_ < 0) return Fail(EBADF);
+    speed_t speed = SpeedFor(config.baud);
+    if (speed == B0) return Fail(EINVAL);
+    if (::tcgetattr(fd_, &tio) != 0) return Fail(errno);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, speed);
+    cfsetospeed(&tio, speed);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | (config.dataBits == 7 ? CS7 : CS8);
+    if (config.parity == 'O') tio.c_cflag |= PARENB | PARODD;
+    if (config.parity == 'E') tio.c_cflag |= PARENB;
+    if (config.stopBits == 2) tio.c_cflag |= CSTOPB;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail(errno);
+    return 0;
+}
+
+int PosixSerialPort::Write(const uint8_t* bytes, size_t count) {
+    if (fd_ < 0) return Fail(EBADF);
+    if (count > sizeof(pending_) - pendingCount_) return Fail(EOVERFLOW);
+    ssize_t written = ::write(fd_, bytes, count);
+    if (written < 0) {
+        if (errno != EAGAIN) return Fail(errno);
+        written = 0;
+    }
+    std::memcpy(pending_ + pendingCount_, bytes + written, count - static_cast<size_t>(written));
+    pendingCount_ += count - static_cast<size_t>(written);
+    return 0;
+}
+
+IoStatus PosixSerialPort::WaitWritten(size_t count) {
+    if (fd_ < 0) {
+        Fail(EBADF);
+        return IoStatus::WaitFailed;
+    }
+    const int64_t deadline = NowMs() + writeTimeouts_.multiplierMs * static_cast<int64_t>(count) +
+                             writeTimeouts_.constantMs + kDrainSlackMs;
+    size_t done = 0;
+    while (done < pendingCount_) {
+        int remaining = static_cast<int>(deadline - NowMs());
+        if (remaining <= 0) {
+            Fail(ETIMEDOUT);
+            return IoStatus::Timeout;
+        }
+        pollfd pfd{fd_, POLLOUT, 0};
+        int ready = ::poll(&pfd, 1, remaining);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (pfd.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            Fail(ready < 0 ? errno : EIO);
+            return IoStatus::WaitFailed;
+        }
+        if (ready == 0) continue;
+        ssize_t written = ::write(fd_, pending_ + done, pendingCount_ - done);
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            Fail(errno);
+            return IoStatus::WaitFailed;
+        }
+        if (written > 0) done += static_cast<size_t>(written);
+    }
+    pendingCount_ = 0;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) {
+            Fail(errno);
+            return IoStatus::WaitFailed;
+        }
+        if (queued == 0) return IoStatus::Ok;
+        if (NowMs() >= deadline) {
+            Fail(ETIMEDOUT);
+            return IoStatus::Timeout;
+        }
+        ::usleep(500);
+    }
+}
+
+IoStatus PosixSerialPort::PollReadable(int timeoutMs) {
+    if (fd_ < 0) {
+        Fail(EBADF);
+        return IoStatus::WaitFailed;
+    }
+    const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        int remaining = static_cast<int>(deadline - NowMs());
+        pollfd pfd{fd_, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, remaining > 0 ? remaining : 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            Fail(errno);
+            return IoStatus::WaitFailed;
+        }
+        if (ready == 0) return IoStatus::Timeout;
+        if (pfd.revents & POLLIN) return IoStatus::Ok;
+        // Hang-up or error without data: the device went away (an unplugged adapter).
+        Fail(EIO);
+        return IoStatus::WaitFailed;
+    }
+}
+
+IoStatus PosixSerialPort::ReadByte(uint8_t& byte, int timeoutMs) {
+    IoStatus status = PollReadable(timeoutMs);
+    if (status != IoStatus::Ok) return status;
+    ssize_t got = ::read(fd_, &byte, 1);
+    if (got == 1) return IoStatus::Ok;
+    if (got < 0 && errno == EAGAIN) return IoStatus::Timeout;
+    Fail(got < 0 ? errno : EIO);
+    return IoStatus::ReadFailed;
+}
+
+IoStatus PosixSerialPort::WaitForChar(int timeoutMs) { return PollReadable(timeoutMs); }
+
+void PosixSerialPort::Purge() {
+    pendingCount_ = 0;
+    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+}
