@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""Builds an .xls workbook from a folder of UTF-8 TSV sheets.
+
+usage: build_workbook.py OUT.xls SHEET_DIR
+
+Each file SHEET_DIR/NN_<sheet name>.tsv becomes one worksheet, in the order of NN. Line 1
+is the header line. A cell that reads as a plain decimal number (5, -10, 12.34) is stored as
+a number, as a spreadsheet would hold it; a leading single quote keeps a cell as text ('05).
+"""
+import os
+import re
+import sys
+
+import xlwt
+
+NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
+
+
+def cell_value(text):
+    if text.startswith("'"):
+        return text[1:]
+    if NUMBER.match(text):
+        return int(text) if "." not in text else float(text)
+    return text
+
+
+def sheet_files(folder):
+    named = []
+    for name in os.listdir(folder):
+        match = re.match(r"^(\d+)_(.+)\.tsv$", name)
+        if match:
+            named.append((int(match.group(1)), match.group(2), os.path.join(folder, name)))
+    return sorted(named)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: build_workbook.py OUT.xls SHEET_DIR")
+    out, folder = sys.argv[1], sys.argv[2]
+    book = xlwt.Workbook(encoding="utf-8")
+    files = sheet_files(folder)
+    if not files:
+        sys.exit("build_workbook.py: no NN_<name>.tsv sheets in " + folder)
+    for _, sheet_name, path in files:
+        sheet = book.add_sheet(sheet_name)
+        with open(path, encoding="utf-8") as source:
+            for row, line in enumerate(source.read().splitlines()):
+                for col, text in enumerate(line.split("\t")):
+                    if text != "":
+                        sheet.write(row, col, cell_value(text))
+    tmp = out + ".tmp"
+    book.save(tmp)
+    os.replace(tmp, out)
+
+
+if __name__ == "__main__":
+    main()
