@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine_fixture.h"
+#include "pty_peer.h"
+#include "run_program.h"
+
+namespace {
+
+const std::string kCli = VANTARO_CLI_PATH;
+
+std::vector<uint8_t> ReadAnswer(const std::vector<uint8_t>& request) {
+    if (request != WithCrc({0x01, 0x03, 0x10, 0x00, 0x00, 0x02})) return {};
+    return WithCrc({0x01, 0x03, 0x04, 0x00, 0x05, 0xFF, 0xFB});
+}
+
+TEST(CliTransaction, ReadPrintsOneLinePerRegister) {
+    PtyPeer peer(false, ReadAnswer);
+    const ProgramRun run = RunProgram(kCli, {"read", "--device", peer.DevicePath(), "--node", "1",
+                                             "--register", "0x1000", "--count", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0x1000 5\n0x1001 65531\n");
+}
+
+TEST(CliTransaction, ReadInAsciiAtAnotherBaudRate) {
+    PtyPeer peer(true, [](const std::vector<uint8_t>& request) {
+        if (std::string(request.begin(), request.end()) !=
+            AsciiFrame({0x03, 0x03, 0x30, 0x16, 0x00, 0x01})) {
+            return std::vector<uint8_t>{};
+        }
+        const std::string reply = AsciiFrame({0x03, 0x03, 0x02, 0x01, 0x02});
+        return std::vector<uint8_t>(reply.begin(), reply.end());
+    });
+    const ProgramRun run =
+        RunProgram(kCli, {"read", "--device", peer.DevicePath(), "--node", "3", "--register",
+                          "0x3016", "--mode", "ascii7", "--baud", "9600", "--parity", "N"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0x3016 258\n");
+}
+
+TEST(CliTransaction, WriteEchoesTheValue) {
+    PtyPeer peer(false, [](const std::vector<uint8_t>& request) { return request; });
+    const ProgramRun run = RunProgram(kCli, {"write", "--device", peer.DevicePath(), "--node", "1",
+                                             "--register", "0x2000", "--value", "5000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0x2000 5000\n");
+}
+
+TEST(CliTransaction, FailurePrintsCodeTextAndSentence) {
+    PtyPeer peer(false, [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; });
+    const ProgramRun run = RunProgram(
+        kCli, {"read", "--device", peer.DevicePath(), "--node", "9", "--register", "0x1001"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "0x80 接收超时: ReciveData, Wait for first byte return timeout\n");
+
+    const ProgramRun missing =
+        RunProgram(kCli, {"read", "--device", "/dev/vantaro-none", "--node", "1", "--register", "1"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "打开[COM1]串口失败, 错误原因码为:0X2\n");
+}
+
+TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"read", "--node", "1", "--register", "1"},
+        {"read", "--device", "/dev/null", "--node", "248", "--register", "1"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "0x10000"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--count", "17"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--baud", "115200"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--parity", "X"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--mode", "tcp"},
+        {"read", "--device", "/dev/null", "--node", "x1", "--register", "1"},
+        {"write", "--device", "/dev/null", "--node", "1", "--register", "1"},
+        {"write", "--device", "/dev/null", "--node", "1", "--register", "1", "--value", "-1"},
+        {"read", "--device"},
+        {"frobnicate"},
+    };
+    for (const auto& args : cases) {
+        const ProgramRun run = RunProgram(kCli, args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.out.empty());
+    }
+}
+
+}  // namespace

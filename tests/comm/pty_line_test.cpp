@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "comm/posix_serial_port.h"
+#include "comm/result_codes.h"
+#include "comm/single_transaction.h"
+#include "engine_fixture.h"
+#include "pty_peer.h"
+
+namespace {
+
+// Answers a read of two registers at 0x1000 with 0x0102 and 0x0304.
+std::vector<uint8_t> RtuAnswer(const std::vector<uint8_t>& request) {
+    if (request != WithCrc({0x01, 0x03, 0x10, 0x00, 0x00, 0x02})) return {};
+    return WithCrc({0x01, 0x03, 0x04, 0x01, 0x02, 0x03, 0x04});
+}
+
+std::vector<uint8_t> AsciiAnswer(const std::vector<uint8_t>& request) {
+    const std::string expected = AsciiFrame({0x01, 0x03, 0x10, 0x00, 0x00, 0x02});
+    if (std::string(request.begin(), request.end()) != expected) return {};
+    const std::string reply = AsciiFrame({0x01, 0x03, 0x04, 0x01, 0x02, 0x03, 0x04});
+    return {reply.begin(), reply.end()};
+}
+
+struct LineCase {
+    const char* name;
+    CommSettings settings;
+    bool ascii;
+    PtyPeer::Answer answer;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PseudoTerminalLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(PseudoTerminalLine, ReadsRegistersFromAScriptedSlave) {
+    PtyPeer peer(GetParam().ascii, GetParam().answer);
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    settings.Store(GetParam().settings);
+    PortMap ports;
+    ports.Set(0, peer.DevicePath());
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    ASSERT_EQ(engine.Connect(1), 0) << (ui.Messages().empty() ? "" : ui.Messages().front());
+
+    const Transaction read{.node = 1, .registerCount = 2, .startRegister = 0x1000, .function = 3};
+    ASSERT_EQ(RunSingleTransaction(engine, read), result::kOk);
+    EXPECT_EQ(engine.ReplyRegister(0), 0x0102);
+    EXPECT_EQ(engine.ReplyRegister(1), 0x0304);
+
+    // A node that does not answer times out and is counted.
+    const Transaction silent{.node = 2, .registerCount = 1, .startRegister = 0x1000, .function = 3};
+    EXPECT_EQ(RunSingleTransaction(engine, silent), result::kTimeout);
+    EXPECT_EQ(engine.NoReplyCount(2), 1);
+    EXPECT_EQ(peer.Requests(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, PseudoTerminalLine,
+                         ::testing::Values(LineCase{"Rtu", {}, false, RtuAnswer},
+                                           LineCase{"Ascii7", {.ByteMode = 1}, true, AsciiAnswer},
+                                           LineCase{"Ascii8", {.BaudIndex = 0, .ByteMode = 2},
+                                                    true, AsciiAnswer}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PseudoTerminalLine, VanishedDeviceFailsTheTransaction) {
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    PortMap ports;
+    SystemClock clock;
+    auto peer = std::make_unique<PtyPeer>(false, RtuAnswer);
+    ports.Set(0, peer->DevicePath());
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    ASSERT_EQ(engine.Connect(1), 0);
+    peer.reset();  // the other side goes away, as an unplugged adapter does
+    const Transaction read{.node = 1, .registerCount = 2, .startRegister = 0x1000, .function = 3};
+    const int32_t code = RunSingleTransaction(engine, read);
+    EXPECT_TRUE(code == result::kWriteCall || code == result::kWriteWait ||
+                code == result::kReadCall || code == result::kReadWait)
+        << code;
+}
+
+TEST(PseudoTerminalLine, MissingDeviceShowsTheOpenFailure) {
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    PortMap ports;
+    ports.Set(0, "/dev/vantaro-no-such-device");
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    EXPECT_EQ(engine.Connect(1), -1);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"打开[COM1]串口失败, 错误原因码为:0X2"});
+}
+
+}  // namespace

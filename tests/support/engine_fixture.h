@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/comm_engine.h"
+#include "fake_serial_port.h"
+#include "manual_clock.h"
+#include "scripted_ui.h"
+
+// One logged outcome, as the frame log hook saw it.
+struct LoggedFrame {
+    std::string text;
+    std::vector<uint8_t> bytes;
+    int32_t success;
+    int32_t node;
+    int32_t category;
+};
+
+// An engine on the in-memory line with a manual clock; every log sentence is kept.
+class EngineOnFakeLine : public ::testing::Test {
+protected:
+    void Open(const CommSettings& wanted = {});
+
+    std::vector<std::string> LogTexts() const;
+    const LoggedFrame& LastLog() const { return logs.back(); }
+
+    ManualClock clock;
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    PortMap ports;
+    FakeSerialPort* port = nullptr;
+    std::unique_ptr<CCommEngine> engine;
+    std::vector<LoggedFrame> logs;
+};
+
+// Appends the CRC (low byte first) to an RTU frame.
+std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame);
+// ":" + uppercase hex of the bytes and their LRC + CR LF.
+std::string AsciiFrame(const std::vector<uint8_t>& bytes);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1;  // exit status
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs a program with arguments (no shell) and collects its output and exit status.
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args);
