@@ -13,7 +13,7 @@
 namespace {
 
 class SilentUi : public Ui {
-public:
+  public:
     void message(const std::string&) override {}
     bool ask(const std::string&) override { return false; }
     void post(std::function<void()>) override {}
@@ -23,8 +23,10 @@ void CheckLog(void*, const char* text, const uint8_t* frame, int32_t length, int
               int32_t) {
     // Touch what the hook is given, so that a bad length or text is caught here.
     volatile uint8_t sink = 0;
-    for (int32_t i = 0; i < length; ++i) sink = sink ^ frame[i];
-    while (*text) sink = sink ^ static_cast<uint8_t>(*text++);
+    for (int32_t i = 0; i < length; ++i)
+        sink = sink ^ frame[i];
+    while (*text)
+        sink = sink ^ static_cast<uint8_t>(*text++);
 }
 
 }  // namespace
@@ -66,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const int32_t code = RunSingleTransaction(engine, request);
         if (code == 0 && request.function == 3) {
-            for (int r = 0; r < request.registerCount; ++r) (void)engine.ReplyRegister(r);
+            for (int r = 0; r < request.registerCount; ++r)
+                (void)engine.ReplyRegister(r);
         }
     }
     return 0;

@@ -39,7 +39,8 @@ std::optional<std::string> CliArgs::Get(const std::string& name) const {
 std::vector<std::string> CliArgs::All(const std::string& name) const {
     std::vector<std::string> all;
     auto [first, last] = values_.equal_range(name);
-    for (auto it = first; it != last; ++it) all.push_back(it->second);
+    for (auto it = first; it != last; ++it)
+        all.push_back(it->second);
     return all;
 }
 

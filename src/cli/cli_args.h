@@ -7,7 +7,7 @@
 
 // "--name value" options of one command. Parse() fails on an unknown or valueless option.
 class CliArgs {
-public:
+  public:
     // Options named in `known`; those in `flags` take no value. Other words are positional.
     bool Parse(const std::vector<std::string>& words, const std::vector<std::string>& known,
                const std::vector<std::string>& flags = {});
@@ -18,7 +18,7 @@ public:
     const std::vector<std::string>& Positional() const { return positional_; }
     const std::string& Error() const { return error_; }
 
-private:
+  private:
     std::multimap<std::string, std::string> values_;
     std::vector<std::string> positional_;
     std::string error_;

@@ -1,6 +1,8 @@
-// read and write: one transaction on one line.
+// read and write: registers of one drive through the engine.
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -9,12 +11,13 @@
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "comm/single_transaction.h"
 #include "shell/console_ui.h"
 
 namespace {
 
-constexpr int kMaxRegistersPerRequest = 16;
+// The page's task class: it holds 100 tasks, one of which always stays free.
+constexpr int32_t kCliTaskClass = 0;
+constexpr int kMaxRegistersPerCliRead = 99;
 
 struct LineRequest {
     std::string device;
@@ -22,10 +25,32 @@ struct LineRequest {
     Transaction transaction;
 };
 
-// Keeps the last sentence the engine logged, to explain a failure.
-void KeepLastSentence(void* owner, const char* text, const uint8_t*, int32_t, int32_t, int32_t,
-                      int32_t) {
-    *static_cast<std::string*>(owner) = text;
+// What the completions of the queued tasks bring back, and the sentence that explains a
+// failure.
+struct Outcome {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::vector<int32_t> values;
+    std::vector<int32_t> results;
+    int pending = 0;
+    std::string lastFailure;
+};
+
+void KeepFailureSentence(void* owner, const char* text, const uint8_t*, int32_t, int32_t success,
+                         int32_t, int32_t) {
+    if (success) return;
+    auto* outcome = static_cast<Outcome*>(owner);
+    std::lock_guard lock(outcome->mutex);
+    outcome->lastFailure = text;
+}
+
+void Completed(uintptr_t context1, uintptr_t index, uint8_t, uint8_t, uint16_t, int32_t value,
+               int32_t result) {
+    auto* outcome = reinterpret_cast<Outcome*>(context1);
+    std::lock_guard lock(outcome->mutex);
+    outcome->values[index] = value;
+    outcome->results[index] = result;
+    if (--outcome->pending == 0) outcome->done.notify_all();
 }
 
 std::optional<int32_t> IndexOf(const std::string& value,
@@ -70,8 +95,10 @@ std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, Lin
     return std::nullopt;
 }
 
-// Opens the line, runs the request and prints a failure; returns the exit status.
-int RunOnLine(const LineRequest& request, const std::function<void(CCommEngine&)>& onSuccess) {
+// Opens the line and queues one task per register, as the tool's pages do, so that the
+// engine merges them into requests of up to 16 registers. Prints the first failure; returns
+// the exit status.
+int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     ConsoleUi ui(stderr);
     SharedCommSettings settings;
     settings.Store(request.settings);
@@ -79,21 +106,40 @@ int RunOnLine(const LineRequest& request, const std::function<void(CCommEngine&)
     ports.Set(0, request.device);
     SystemClock clock;
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
-    std::string lastSentence;
-    engine.SetFrameLogHook(KeepLastSentence, &lastSentence);
-    if (engine.Connect(1) != 0) return kExitFailed;
-    const int32_t code = RunSingleTransaction(engine, request.transaction);
-    if (code != result::kOk) {
-        std::fprintf(stderr, "0x%02X %s: %s\n", static_cast<unsigned>(code), ResultText(code),
-                     lastSentence.c_str());
-        return kExitFailed;
+    engine.SetFrameLogHook(KeepFailureSentence, &outcome);
+    if (engine.Connect(1) != 0 || !engine.Start()) return kExitFailed;
+
+    const Transaction& t = request.transaction;
+    outcome.values.assign(count, -1);
+    outcome.results.assign(count, result::kInternal);
+    outcome.pending = count;
+    for (int i = 0; i < count; ++i) {
+        const auto context = reinterpret_cast<uintptr_t>(&outcome);
+        const int added = t.function == 3
+                              ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i,
+                                               Completed, context, i, 0)
+                              : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister,
+                                               Completed, context, i, t.value);
+        if (added != 0) {
+            std::fprintf(stderr, "vantaro-cli: the engine refused the request\n");
+            return kExitFailed;
+        }
     }
-    onSuccess(engine);
+    std::unique_lock lock(outcome.mutex);
+    outcome.done.wait(lock, [&] { return outcome.pending == 0; });
+    for (int i = 0; i < count; ++i) {
+        const int32_t code = outcome.results[i];
+        if (code != result::kOk) {
+            std::fprintf(stderr, "0x%02X %s: %s\n", static_cast<unsigned>(code), ResultText(code),
+                         outcome.lastFailure.c_str());
+            return kExitFailed;
+        }
+    }
     return kExitOk;
 }
 
-const std::vector<std::string> kLineOptionNames = {"device", "node", "register", "baud", "parity",
-                                                   "mode"};
+const std::vector<std::string> kLineOptionNames = {"device", "node",   "register",
+                                                   "baud",   "parity", "mode"};
 
 std::vector<std::string> With(std::vector<std::string> names, const char* extra) {
     names.push_back(extra);
@@ -110,17 +156,20 @@ int RunRead(const std::vector<std::string>& words) {
     }
     LineRequest request;
     if (auto status = ParseLine(command, args, request)) return *status;
-    const auto count = ParseNumber(args.Get("count").value_or("1"), 1, kMaxRegistersPerRequest);
-    if (!count) return UsageError(command, "--count must be 1 to 16");
-    if (request.transaction.node == 0) return UsageError(command, "a read needs a node of 1 to 247");
+    const auto count = ParseNumber(args.Get("count").value_or("1"), 1, kMaxRegistersPerCliRead);
+    if (!count) return UsageError(command, "--count must be 1 to 99");
+    if (request.transaction.node == 0)
+        return UsageError(command, "a read needs a node of 1 to 247");
     request.transaction.function = 3;
     request.transaction.registerCount = static_cast<uint8_t>(*count);
-    return RunOnLine(request, [&](CCommEngine& engine) {
-        for (int i = 0; i < *count; ++i) {
-            std::printf("0x%04X %u\n", (request.transaction.startRegister + i) & 0xFFFF,
-                        engine.ReplyRegister(i));
-        }
-    });
+    Outcome outcome;
+    const int status = RunOnLine(request, static_cast<int>(*count), outcome);
+    if (status != kExitOk) return status;
+    for (int i = 0; i < *count; ++i) {
+        std::printf("0x%04X %d\n", (request.transaction.startRegister + i) & 0xFFFF,
+                    outcome.values[i]);
+    }
+    return kExitOk;
 }
 
 int RunWrite(const std::vector<std::string>& words) {
@@ -137,11 +186,13 @@ int RunWrite(const std::vector<std::string>& words) {
     if (!value) return UsageError(command, "--value must be 0 to 0xFFFF");
     request.transaction.function = 6;
     request.transaction.value = static_cast<uint16_t>(*value);
-    return RunOnLine(request, [&](CCommEngine& engine) {
-        if (request.transaction.node == 0) {
-            std::printf("broadcast sent\n");
-        } else {
-            std::printf("0x%04X %u\n", request.transaction.startRegister, engine.ReplyEchoValue());
-        }
-    });
+    Outcome outcome;
+    const int status = RunOnLine(request, 1, outcome);
+    if (status != kExitOk) return status;
+    if (request.transaction.node == 0) {
+        std::printf("broadcast sent\n");
+    } else {
+        std::printf("0x%04X %d\n", request.transaction.startRegister, outcome.values[0]);
+    }
+    return kExitOk;
 }

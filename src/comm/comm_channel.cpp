@@ -14,9 +14,16 @@ std::string Format(const char* format, const char* portName, int error) {
 
 CCommEngine::CCommEngine(SharedCommSettings& settings, const PortMap& ports, Ui& ui,
                          std::unique_ptr<SerialPort> port, Clock& clock)
-    : requested_(settings), ports_(ports), ui_(ui), port_(std::move(port)), clock_(clock) {}
+    : requested_(settings), ports_(ports), ui_(ui), port_(std::move(port)), clock_(clock) {
+    for (int c = 0; c < kTaskClassCount; ++c) {
+        pools_[c].capacity = kTaskClassCapacity[c];
+        pools_[c].records = std::make_unique<CommTask[]>(kTaskClassCapacity[c]);
+        pools_[c].grouped = (c == 1 || c == 2) ? 1 : 0;
+    }
+}
 
 CCommEngine::~CCommEngine() {
+    Stop();
     std::lock_guard lock(portLock_);
     ClosePortLocked();
 }
@@ -39,6 +46,10 @@ int CCommEngine::Connect(int on) {
         commOpen_.store(true);
         return 0;
     }
+    if (!commOpen_.load()) return 0;
+    for (int c = 0; c < kTaskClassCount; ++c)
+        CancelPool(c);
+    taskEvent_.Signal();
     std::lock_guard lock(portLock_);
     ClosePortLocked();
     return 0;
@@ -46,6 +57,7 @@ int CCommEngine::Connect(int on) {
 
 int CCommEngine::ApplySettings() {
     settingsChanged_.store(true);
+    taskEvent_.Signal();
     return 0;
 }
 

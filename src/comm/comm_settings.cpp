@@ -21,9 +21,13 @@ char ParityLetter(int32_t parityIndex) {
     return (parityIndex >= 0 && parityIndex < 3) ? kParityLetters[parityIndex] : 'O';
 }
 
-int DataBits(int32_t byteMode) { return (byteMode >= 0 && byteMode < 3) ? kDataBits[byteMode] : 8; }
+int DataBits(int32_t byteMode) {
+    return (byteMode >= 0 && byteMode < 3) ? kDataBits[byteMode] : 8;
+}
 
-int StopBits(int32_t parityIndex) { return parityIndex == 0 ? 2 : 1; }
+int StopBits(int32_t parityIndex) {
+    return parityIndex == 0 ? 2 : 1;
+}
 
 CommSettings RepairedForConfigure(CommSettings settings) {
     if (settings.ByteMode < 0 || settings.ByteMode > 2) settings.ByteMode = 0;

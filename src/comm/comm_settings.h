@@ -43,7 +43,7 @@ WriteTimeouts WriteTimeoutsFor(const CommSettings& settings);
 // The settings the dialog last stored, shared by the user-interface thread (writer) and the
 // communication thread (reader).
 class SharedCommSettings {
-public:
+  public:
     CommSettings Load() const {
         std::lock_guard lock(mutex_);
         return value_;
@@ -53,7 +53,7 @@ public:
         value_ = value;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     CommSettings value_;
 };

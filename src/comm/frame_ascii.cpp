@@ -43,8 +43,9 @@ int32_t CCommEngine::SendAscii() {
     }
     for (int i = 0; i < txLength_; ++i) {
         for (const uint8_t digit : {kHex[tx_[i] >> 4], kHex[tx_[i] & 0x0F]}) {
-            if (int32_t r = send({digit, "SendData, writeFile failure(ASCII), errReason[0x%x]",
-                                  "SendData, wait for write result failure(ASCII), errReason[0x%x]"});
+            if (int32_t r =
+                    send({digit, "SendData, writeFile failure(ASCII), errReason[0x%x]",
+                          "SendData, wait for write result failure(ASCII), errReason[0x%x]"});
                 r != result::kOk) {
                 return r;
             }

@@ -18,23 +18,34 @@ void CCommEngine::SetFrameLogHook(FrameLogHook hook, void* owner) {
     logOwner_ = owner;
 }
 
-bool CCommEngine::Listening() const { return settings_.WorkMode == kWorkModeListen; }
+bool CCommEngine::Listening() const {
+    return settings_.WorkMode == kWorkModeListen;
+}
 
-int CCommEngine::T35() const { return 38500 / BaudRate(settings_.BaudIndex); }
+int CCommEngine::T35() const {
+    return 38500 / BaudRate(settings_.BaudIndex);
+}
 
 int CCommEngine::InterByteLimit(int byteNumber) const {
     if (byteNumber % 14 == 0) return T35() + 1;
     switch (BaudRate(settings_.BaudIndex)) {
         case 38400:
-        case 19200: return 16;
-        case 9600: return 32;
-        case 4800: return 48;
-        case 2400: return 96;
-        default: return 160;
+        case 19200:
+            return 16;
+        case 9600:
+            return 32;
+        case 4800:
+            return 48;
+        case 2400:
+            return 96;
+        default:
+            return 160;
     }
 }
 
-void CCommEngine::CountNoReply() { noReply_[current_.node].fetch_add(1); }
+void CCommEngine::CountNoReply() {
+    noReply_[current_.node].fetch_add(1);
+}
 
 void CCommEngine::VLog(bool success, const uint8_t* frame, int32_t length, const char* format,
                        va_list args) {
@@ -106,7 +117,9 @@ uint16_t CCommEngine::ReplyRegister(int index) const {
     return static_cast<uint16_t>((rx_[at] << 8) | rx_[at + 1]);
 }
 
-uint16_t CCommEngine::ReplyEchoValue() const { return static_cast<uint16_t>((rx_[4] << 8) | rx_[5]); }
+uint16_t CCommEngine::ReplyEchoValue() const {
+    return static_cast<uint16_t>((rx_[4] << 8) | rx_[5]);
+}
 
 int32_t CCommEngine::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
     const int quiet = T35() + 1;
@@ -120,8 +133,8 @@ int32_t CCommEngine::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
             return result::kWrongAddress;
         }
         if (rx_[1] == (current_.function | 0x80)) {
-            LogReceive(false, "ReciveData, command is[%d] ,return  error, error reason [%d]", rx_[1],
-                       rx_[2]);
+            LogReceive(false, "ReciveData, command is[%d] ,return  error, error reason [%d]",
+                       rx_[1], rx_[2]);
             clock_.SleepMs(quiet);
             // Only 1..0x7F are exception codes; anything else would pass for success or for one
             // of the engine's own codes.
@@ -167,8 +180,8 @@ int32_t CCommEngine::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
         const int data = current_.function == 3 ? 3 + 2 * current_.registerCount : 6;
         const int expected = data + (rtu ? 2 : 1);
         if (rxLength_ < expected) {
-            LogReceive(false, "ReciveData, reply length [%d] is less than expected [%d]",
-                       rxLength_, expected);
+            LogReceive(false, "ReciveData, reply length [%d] is less than expected [%d]", rxLength_,
+                       expected);
             clock_.SleepMs(quiet);
             return result::kTooShort;
         }

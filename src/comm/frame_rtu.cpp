@@ -39,7 +39,8 @@ int32_t CCommEngine::ReceiveRtu() {
             LogReceive(false, "ReciveData, Wait for first byte return timeout");
             CountNoReply();
             return result::kTimeout;
-        case IoStatus::Ok: break;
+        case IoStatus::Ok:
+            break;
     }
     if (stop_.load()) return result::kStopped;
     rx_[0] = byte;

@@ -3,7 +3,8 @@
 #include "comm/comm_settings.h"
 
 PortMap::PortMap() {
-    for (int i = 0; i < kPortCount; ++i) paths_[i] = "/dev/ttyS" + std::to_string(i);
+    for (int i = 0; i < kPortCount; ++i)
+        paths_[i] = "/dev/ttyS" + std::to_string(i);
 }
 
 const std::string& PortMap::PathFor(int portIndex) const {

@@ -5,7 +5,7 @@
 
 // Maps the port names of the settings ("COM1".."COM4") to device paths.
 class PortMap {
-public:
+  public:
     PortMap();
 
     const std::string& PathFor(int portIndex) const;
@@ -13,6 +13,6 @@ public:
     bool Override(const std::string& assignment);
     void Set(int portIndex, const std::string& path);
 
-private:
+  private:
     std::array<std::string, 4> paths_;
 };

@@ -4,7 +4,7 @@
 
 // A termios device: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* or a pseudo-terminal.
 class PosixSerialPort : public SerialPort {
-public:
+  public:
     PosixSerialPort() = default;
     ~PosixSerialPort() override;
     PosixSerialPort(const PosixSerialPort&) = delete;
@@ -26,7 +26,7 @@ public:
 
     int LastError() const override { return lastError_; }
 
-private:
+  private:
     IoStatus PollReadable(int timeoutMs);
     int Fail(int error);
 

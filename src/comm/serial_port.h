@@ -24,7 +24,7 @@ enum class IoStatus { Ok, Timeout, WaitFailed, ReadFailed };
 
 // The one serial line. Every failing call leaves the system error code in LastError().
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // 0, or the system error code; the port stays closed on failure.

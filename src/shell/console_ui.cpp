@@ -1,10 +1,14 @@
 #include "shell/console_ui.h"
 
-void ConsoleUi::message(const std::string& text) { std::fprintf(out_, "%s\n", text.c_str()); }
+void ConsoleUi::message(const std::string& text) {
+    std::fprintf(out_, "%s\n", text.c_str());
+}
 
 bool ConsoleUi::ask(const std::string& text) {
     std::fprintf(out_, "%s\n", text.c_str());
     return false;
 }
 
-void ConsoleUi::post(std::function<void()> fn) { fn(); }
+void ConsoleUi::post(std::function<void()> fn) {
+    fn();
+}

@@ -8,7 +8,7 @@
 // Later dialogs (password, value editors, node range, selection, file names) join it as
 // typed calls.
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // A message box with OK.

@@ -23,6 +23,27 @@ TEST(CliTransaction, ReadPrintsOneLinePerRegister) {
     EXPECT_EQ(run.out, "0x1000 5\n0x1001 65531\n");
 }
 
+TEST(CliTransaction, LongReadIsMergedIntoRequestsOfSixteen) {
+    std::vector<std::pair<int, int>> requests;  // start, count
+    PtyPeer peer(false, [&](const std::vector<uint8_t>& request) {
+        const int start = request[2] << 8 | request[3];
+        const int count = request[5];
+        requests.emplace_back(start, count);
+        std::vector<uint8_t> reply{0x01, 0x03, static_cast<uint8_t>(2 * count)};
+        for (int i = 0; i < count; ++i) {
+            reply.push_back(0);
+            reply.push_back(static_cast<uint8_t>(start + i));
+        }
+        return WithCrc(reply);
+    });
+    const ProgramRun run = RunProgram(kCli, {"read", "--device", peer.DevicePath(), "--node", "1",
+                                             "--register", "0x0100", "--count", "20"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(requests, (std::vector<std::pair<int, int>>{{0x0100, 16}, {0x0110, 4}}));
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 20);
+    EXPECT_NE(run.out.find("0x0113 19\n"), std::string::npos);
+}
+
 TEST(CliTransaction, ReadInAsciiAtAnotherBaudRate) {
     PtyPeer peer(true, [](const std::vector<uint8_t>& request) {
         if (std::string(request.begin(), request.end()) !=
@@ -54,8 +75,8 @@ TEST(CliTransaction, FailurePrintsCodeTextAndSentence) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "0x80 接收超时: ReciveData, Wait for first byte return timeout\n");
 
-    const ProgramRun missing =
-        RunProgram(kCli, {"read", "--device", "/dev/vantaro-none", "--node", "1", "--register", "1"});
+    const ProgramRun missing = RunProgram(
+        kCli, {"read", "--device", "/dev/vantaro-none", "--node", "1", "--register", "1"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "打开[COM1]串口失败, 错误原因码为:0X2\n");
 }
@@ -65,7 +86,7 @@ TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
         {"read", "--node", "1", "--register", "1"},
         {"read", "--device", "/dev/null", "--node", "248", "--register", "1"},
         {"read", "--device", "/dev/null", "--node", "1", "--register", "0x10000"},
-        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--count", "17"},
+        {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--count", "100"},
         {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--baud", "115200"},
         {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--parity", "X"},
         {"read", "--device", "/dev/null", "--node", "1", "--register", "1", "--mode", "tcp"},

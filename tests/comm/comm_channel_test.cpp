@@ -9,8 +9,12 @@ namespace {
 
 TEST(CommSettings, StartValues) {
     const CommSettings start;
-    EXPECT_EQ(start, (CommSettings{.BaudIndex = 1, .PortIndex = 0, .ParityIndex = 2,
-                                   .ByteMode = 0, .WorkMode = 0, .EepromMode = 0}));
+    EXPECT_EQ(start, (CommSettings{.BaudIndex = 1,
+                                   .PortIndex = 0,
+                                   .ParityIndex = 2,
+                                   .ByteMode = 0,
+                                   .WorkMode = 0,
+                                   .EepromMode = 0}));
 }
 
 TEST(CommSettings, ControlTextFollowsTheTables) {
@@ -33,9 +37,8 @@ TEST(CommSettings, ControlTextFollowsTheTables) {
         SerialConfig config;
         ASSERT_TRUE(ParseControlText(c.text, config));
         EXPECT_EQ(ControlText(c.settings),
-                  "baud=" + std::to_string(config.baud) + " parity=" + config.parity +
-                      " data=" + std::to_string(config.dataBits) +
-                      " stop=" + std::to_string(config.stopBits));
+                  "baud=" + std::to_string(config.baud) + " parity=" + config.parity + " data=" +
+                      std::to_string(config.dataBits) + " stop=" + std::to_string(config.stopBits));
     }
     SerialConfig config;
     EXPECT_FALSE(ParseControlText("baud=19200 parity=X data=8 stop=1", config));

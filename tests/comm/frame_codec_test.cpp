@@ -16,7 +16,9 @@ Transaction ReadOf(uint8_t node, uint16_t start, uint8_t count) {
     return {.node = node, .registerCount = count, .startRegister = start, .function = 3};
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 using FrameCodec = EngineOnFakeLine;
 
@@ -24,7 +26,8 @@ TEST_F(FrameCodec, BuildsTheReadRequestInBothFramings) {
     Open(kRtu19200);
     port->Feed(WithCrc({0x01, 0x03, 0x20}));
     RunSingleTransaction(*engine, ReadOf(1, 0x1000, 16));
-    EXPECT_EQ(port->Written(), (std::vector<uint8_t>{0x01, 0x03, 0x10, 0x00, 0x00, 0x10, 0x40, 0xC6}));
+    EXPECT_EQ(port->Written(),
+              (std::vector<uint8_t>{0x01, 0x03, 0x10, 0x00, 0x00, 0x10, 0x40, 0xC6}));
 
     Open(kAscii7);
     RunSingleTransaction(*engine, ReadOf(1, 0x1000, 16));
@@ -50,7 +53,8 @@ TEST_F(FrameCodec, GoodRtuReplyGivesRegistersAndKeepsTheLineQuiet) {
     EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 2)), result::kOk);
     EXPECT_EQ(engine->ReplyRegister(0), 10);
     EXPECT_EQ(engine->ReplyRegister(1), 0x1234);
-    EXPECT_EQ(LogTexts(), (std::vector<std::string>{"SendData, succeed(RTU)", "ReciveData success"}));
+    EXPECT_EQ(LogTexts(),
+              (std::vector<std::string>{"SendData, succeed(RTU)", "ReciveData success"}));
     EXPECT_EQ(LastLog().success, 1);
     EXPECT_EQ(LastLog().bytes.size(), 9u);
     // The frame ended after the 16 ms inter-byte limit, longer than t3.5 + 1: only 15 remain.
@@ -92,19 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadReply{"OtherAddressEvenWithGoodCrc", WithCrc({0x02, 0x03, 0x04, 0, 1, 0, 2}),
                  result::kWrongAddress,
                  "ReciveData, reply workstation number [2] is not same as the request [1]"},
-        BadReply{"ExceptionEvenWithBadCrc", {0x01, 0x83, 0x02, 0x00, 0x00}, 0x02,
+        BadReply{"ExceptionEvenWithBadCrc",
+                 {0x01, 0x83, 0x02, 0x00, 0x00},
+                 0x02,
                  "ReciveData, command is[131] ,return  error, error reason [2]"},
         BadReply{"WrongFunction", WithCrc({0x01, 0x04, 0x04, 0, 1, 0, 2}), result::kWrongFunction,
                  "ReciveData, reply command [4] is not same as the request [3]"},
         BadReply{"BadCrc", CorruptCrc(WithCrc({0x01, 0x03, 0x04, 0, 1, 0, 2})), result::kChecksum,
-                 "ReciveData(RIU), CRC check should be [" + CrcText({0x01, 0x03, 0x04, 0, 1, 0, 2}) +
-                     "], not passed"},
-        BadReply{"TooShortForCrc", {0x01, 0x03}, result::kChecksum,
+                 "ReciveData(RIU), CRC check should be [" +
+                     CrcText({0x01, 0x03, 0x04, 0, 1, 0, 2}) + "], not passed"},
+        BadReply{"TooShortForCrc",
+                 {0x01, 0x03},
+                 result::kChecksum,
                  "ReciveData(RIU), Total Num is [2], less than CRC number [2]"},
         // Exception code 0 would read as success, 0x8C as a silently deleted task.
-        BadReply{"ExceptionCodeZero", {0x01, 0x83, 0x00}, result::kFormat,
+        BadReply{"ExceptionCodeZero",
+                 {0x01, 0x83, 0x00},
+                 result::kFormat,
                  "ReciveData, command is[131] ,return  error, error reason [0]"},
-        BadReply{"ExceptionCodeOfTheEngine", {0x01, 0x83, 0x8C}, result::kFormat,
+        BadReply{"ExceptionCodeOfTheEngine",
+                 {0x01, 0x83, 0x8C},
+                 result::kFormat,
                  "ReciveData, command is[131] ,return  error, error reason [140]"},
         // Two registers asked, one given: the second would be read from the CRC.
         BadReply{"FewerRegistersThanAsked", WithCrc({0x01, 0x03, 0x02, 0x00, 0x07}),

@@ -54,12 +54,12 @@ TEST_P(PseudoTerminalLine, ReadsRegistersFromAScriptedSlave) {
     EXPECT_EQ(peer.Requests(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, PseudoTerminalLine,
-                         ::testing::Values(LineCase{"Rtu", {}, false, RtuAnswer},
-                                           LineCase{"Ascii7", {.ByteMode = 1}, true, AsciiAnswer},
-                                           LineCase{"Ascii8", {.BaudIndex = 0, .ByteMode = 2},
-                                                    true, AsciiAnswer}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Framings, PseudoTerminalLine,
+    ::testing::Values(LineCase{"Rtu", {}, false, RtuAnswer},
+                      LineCase{"Ascii7", {.ByteMode = 1}, true, AsciiAnswer},
+                      LineCase{"Ascii8", {.BaudIndex = 0, .ByteMode = 2}, true, AsciiAnswer}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PseudoTerminalLine, VanishedDeviceFailsTheTransaction) {
     ScriptedUi ui;

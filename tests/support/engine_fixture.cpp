@@ -24,7 +24,8 @@ void EngineOnFakeLine::Open(const CommSettings& wanted) {
 
 std::vector<std::string> EngineOnFakeLine::LogTexts() const {
     std::vector<std::string> texts;
-    for (const LoggedFrame& log : logs) texts.push_back(log.text);
+    for (const LoggedFrame& log : logs)
+        texts.push_back(log.text);
     return texts;
 }
 

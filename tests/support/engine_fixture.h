@@ -22,7 +22,7 @@ struct LoggedFrame {
 
 // An engine on the in-memory line with a manual clock; every log sentence is kept.
 class EngineOnFakeLine : public ::testing::Test {
-protected:
+  protected:
     void Open(const CommSettings& wanted = {});
 
     std::vector<std::string> LogTexts() const;

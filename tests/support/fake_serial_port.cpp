@@ -20,7 +20,9 @@ int FakeSerialPort::Open(const std::string& devicePath) {
     return 0;
 }
 
-int FakeSerialPort::SetWriteTimeouts(const WriteTimeouts&) { return open_ ? 0 : lastError_ = EBADF; }
+int FakeSerialPort::SetWriteTimeouts(const WriteTimeouts&) {
+    return open_ ? 0 : lastError_ = EBADF;
+}
 
 int FakeSerialPort::GetConfig(SerialConfig& config) {
     if (!open_) return lastError_ = EBADF;
@@ -46,8 +48,17 @@ IoStatus FakeSerialPort::WaitWritten(size_t) {
     return IoStatus::WaitFailed;
 }
 
+void FakeSerialPort::AnswerWrittenRequest() {
+    if (!responder_ || answered_ >= written_.size()) return;
+    const std::vector<uint8_t> request(written_.begin() + static_cast<long>(answered_),
+                                       written_.end());
+    answered_ = written_.size();
+    Feed(responder_(request));
+}
+
 IoStatus FakeSerialPort::ReadByte(uint8_t& byte, int timeoutMs) {
     readTimeouts_.push_back(timeoutMs);
+    AnswerWrittenRequest();
     if (unplugged_ != 0) {
         lastError_ = unplugged_;
         return IoStatus::WaitFailed;
@@ -76,4 +87,6 @@ IoStatus FakeSerialPort::WaitForChar(int timeoutMs) {
 }
 
 // Fed bytes stand for a reply still to come, so a purge only counts.
-void FakeSerialPort::Purge() { ++purges_; }
+void FakeSerialPort::Purge() {
+    ++purges_;
+}

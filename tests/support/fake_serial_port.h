@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,15 @@
 // a read that waits longer than the next byte's delay gets it, otherwise it times out.
 // Time passes on the manual clock only.
 class FakeSerialPort : public SerialPort {
-public:
+  public:
     explicit FakeSerialPort(ManualClock& clock) : clock_(clock) {}
 
     // Bytes that arrive one after the other, the first after delayMs.
     void Feed(const std::vector<uint8_t>& bytes, int delayMs = 0);
     void Feed(const std::string& text, int delayMs = 0);
+    // A drive on the line: given each request written, returns its reply (empty: silent).
+    using Responder = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& request)>;
+    void Respond(Responder responder) { responder_ = std::move(responder); }
     // Every read and wait from now on fails, as with an unplugged adapter.
     void Unplug(int error) { unplugged_ = error; }
     void FailOpen(int error) { openError_ = error; }
@@ -42,13 +46,17 @@ public:
     void Purge() override;
     int LastError() const override { return lastError_; }
 
-private:
+  private:
     struct Incoming {
         uint8_t byte;
         int delayMs;
     };
 
+    void AnswerWrittenRequest();
+
     ManualClock& clock_;
+    Responder responder_;
+    size_t answered_ = 0;
     std::deque<Incoming> incoming_;
     std::vector<uint8_t> written_;
     std::vector<int> readTimeouts_;

@@ -6,7 +6,7 @@
 
 // A clock that only moves when told to, or when the code under test sleeps or waits.
 class ManualClock : public Clock {
-public:
+  public:
     TimePoint Now() override { return now_; }
     void SleepMs(int ms) override {
         if (ms > 0) {
@@ -17,7 +17,7 @@ public:
     void Advance(int ms) { now_ += std::chrono::milliseconds(ms); }
     int SleptMs() const { return slept_; }
 
-private:
+  private:
     TimePoint now_{};
     int slept_ = 0;
 };

@@ -11,7 +11,7 @@
 // DevicePath(). Each complete request (8 bytes in RTU, up to LF in ASCII) is handed to the
 // answer function, whose bytes are written back as they are.
 class PtyPeer {
-public:
+  public:
     using Answer = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& request)>;
 
     PtyPeer(bool ascii, Answer answer);
@@ -22,7 +22,7 @@ public:
     const std::string& DevicePath() const { return path_; }
     int Requests() const { return requests_.load(); }
 
-private:
+  private:
     void Serve();
 
     bool ascii_;

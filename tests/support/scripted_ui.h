@@ -11,7 +11,7 @@
 // Records every text word for word and answers questions from a queue (OK when empty).
 // Posted work is kept until the test runs it, as the user-interface thread would.
 class ScriptedUi : public Ui {
-public:
+  public:
     void message(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
@@ -23,7 +23,7 @@ public:
     std::vector<std::string> Messages() const;
     std::vector<std::string> Questions() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
