@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreexl-dev python3 python3-xlwt
+    libfreexl-dev pkg-config python3 python3-xlwt
     qt6-base-dev fonts-wqy-microhei
 )
 

@@ -12,6 +12,7 @@ constexpr const char* kLineOptions =
 const CliCommand kCommands[] = {
     {"read", "read --device PATH --node N --register R --count C", RunRead},
     {"write", "write --device PATH --node N --register R --value V", RunWrite},
+    {"check-workbook", "check-workbook PATH", RunCheckWorkbook},
 };
 
 void PrintHelp(std::FILE* out) {

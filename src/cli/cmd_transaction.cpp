@@ -12,6 +12,8 @@
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
 #include "shell/console_ui.h"
+#include "sim/simulated_line.h"
+#include "sim/workbook_bus.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ constexpr int kMaxRegistersPerCliRead = 99;
 
 struct LineRequest {
     std::string device;
+    bool simulate = false;  // --simulate: COM1 is the simulated bus started in process
     CommSettings settings;
     Transaction transaction;
 };
@@ -66,8 +69,12 @@ std::optional<int32_t> IndexOf(const std::string& value,
 // Parses the options shared by read and write; on a bad argument returns the usage status.
 std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, LineRequest& out) {
     auto device = args.Get("device");
-    if (!device || device->empty()) return UsageError(command, "--device is required");
-    out.device = *device;
+    out.simulate = args.Has("simulate");
+    if (out.simulate && device) return UsageError(command, "give --device or --simulate, not both");
+    if (!out.simulate && (!device || device->empty())) {
+        return UsageError(command, "--device or --simulate is required");
+    }
+    out.device = device.value_or("");
     auto node = args.Get("node");
     auto reg = args.Get("register");
     if (!node) return UsageError(command, "--node is required");
@@ -104,6 +111,15 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     settings.Store(request.settings);
     PortMap ports;
     ports.Set(0, request.device);
+    // Declared before the engine so that the bus outlives it.
+    std::unique_ptr<SimBus> simulated;
+    if (request.simulate) {
+        SimLineOptions line;
+        line.framing = static_cast<SimFraming>(request.settings.ByteMode);
+        simulated = StartSimulatedLine(DefaultWorkbookPath(), ui, stderr, line);
+        if (!simulated) return kExitFailed;
+        ports.Set(0, simulated->DevicePath());
+    }
     SystemClock clock;
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     engine.SetFrameLogHook(KeepFailureSentence, &outcome);
@@ -151,7 +167,7 @@ std::vector<std::string> With(std::vector<std::string> names, const char* extra)
 int RunRead(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("read");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "count"))) {
+    if (!args.Parse(words, With(kLineOptionNames, "count"), {"simulate"})) {
         return UsageError(command, args.Error());
     }
     LineRequest request;
@@ -175,7 +191,7 @@ int RunRead(const std::vector<std::string>& words) {
 int RunWrite(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("write");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "value"))) {
+    if (!args.Parse(words, With(kLineOptionNames, "value"), {"simulate"})) {
         return UsageError(command, args.Error());
     }
     LineRequest request;

@@ -12,3 +12,19 @@ bool ConsoleUi::ask(const std::string& text) {
 void ConsoleUi::post(std::function<void()> fn) {
     fn();
 }
+
+bool ConsoleUi::askNodeRange(NodeRange&) {
+    return false;
+}
+
+bool ConsoleUi::selectChannels(ChannelSelection&) {
+    return false;
+}
+
+ProgressWindow& ConsoleUi::progressWindow() {
+    return progress_;
+}
+
+void ConsoleUi::TextProgress::ShowText(const std::string& text) {
+    std::fprintf(out_, "%s\n", text.c_str());
+}

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "shell/progress_window.h"
 #include "shell/ui.h"
 
-// The Ui of the headless programs: messages go to a stream, questions are declined and
-// posted work runs at once, since there is no separate user-interface thread.
+// The Ui of the headless programs: messages go to a stream, questions and dialogs are
+// declined and posted work runs at once, since there is no separate user-interface thread.
 class ConsoleUi : public Ui {
   public:
     explicit ConsoleUi(std::FILE* out) : out_(out) {}
@@ -13,7 +14,25 @@ class ConsoleUi : public Ui {
     void message(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
+    bool askNodeRange(NodeRange& range) override;
+    bool selectChannels(ChannelSelection& selection) override;
+    ProgressWindow& progressWindow() override;
 
   private:
+    // Progress shows as its text lines.
+    class TextProgress : public ProgressWindow {
+      public:
+        explicit TextProgress(std::FILE* out) : out_(out) {}
+        void Open() override {}
+        void Close() override {}
+        void ShowTitle(const std::string&) override {}
+        void ShowText(const std::string& text) override;
+        void ShowBar(int, int) override {}
+
+      private:
+        std::FILE* out_;
+    };
+
     std::FILE* out_;
+    TextProgress progress_{out_};
 };

@@ -3,6 +3,15 @@
 #include <functional>
 #include <string>
 
+class ChannelSelection;
+class ProgressWindow;
+
+// The first and last address of "增加节点".
+struct NodeRange {
+    int start = 1;
+    int end = 1;
+};
+
 // The core's only way to reach the person at the desk. The Qt window implements it with
 // dialogs; tests implement it with a scripted fake that records every text word for word.
 // Later dialogs (password, value editors, node range, selection, file names) join it as
@@ -17,4 +26,11 @@ class Ui {
     virtual bool ask(const std::string& text) = 0;
     // Runs fn later on the user-interface thread; never waits for it.
     virtual void post(std::function<void()> fn) = 0;
+
+    // The dialog "增加节点": both addresses 1 to 247; false on Cancel.
+    virtual bool askNodeRange(NodeRange& range) = 0;
+    // The two-tree selection dialog over the model; false on Cancel.
+    virtual bool selectChannels(ChannelSelection& selection) = 0;
+    // The one progress window of the process.
+    virtual ProgressWindow& progressWindow() = 0;
 };

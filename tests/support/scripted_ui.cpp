@@ -1,5 +1,7 @@
 #include "scripted_ui.h"
 
+#include "scope/channel_selection.h"
+
 void ScriptedUi::message(const std::string& text) {
     std::lock_guard lock(mutex_);
     messages_.push_back(text);
@@ -47,4 +49,68 @@ std::vector<std::string> ScriptedUi::Messages() const {
 std::vector<std::string> ScriptedUi::Questions() const {
     std::lock_guard lock(mutex_);
     return questions_;
+}
+
+void ScriptedUi::AnswerNodeRange(int start, int end) {
+    std::lock_guard lock(mutex_);
+    ranges_.push_back({start, end});
+}
+
+bool ScriptedUi::askNodeRange(NodeRange& range) {
+    std::lock_guard lock(mutex_);
+    if (ranges_.empty()) return false;
+    range = ranges_.front();
+    ranges_.pop_front();
+    return true;
+}
+
+void ScriptedUi::AnswerSelection(std::vector<uint32_t> values, bool ok) {
+    std::lock_guard lock(mutex_);
+    selectionAnswers_.emplace_back(std::move(values), ok);
+}
+
+bool ScriptedUi::selectChannels(ChannelSelection& selection) {
+    selection.Start();
+    ShownSelection shown{
+        selection.Title(), selection.Maximum(), selection.Categories(), {}, selection.Chosen()};
+    for (int index : selection.ShownItems()) {
+        shown.items.emplace_back(selection.ItemAt(index).name, selection.ItemAt(index).value);
+    }
+    std::pair<std::vector<uint32_t>, bool> answer{{}, false};
+    {
+        std::lock_guard lock(mutex_);
+        selections_.push_back(shown);
+        if (!selectionAnswers_.empty()) {
+            answer = selectionAnswers_.front();
+            selectionAnswers_.pop_front();
+        }
+    }
+    // The person clears the right side, then adds the answer's values in order.
+    while (!selection.Chosen().empty()) {
+        selection.SelectChosen(0);
+        selection.RemoveSelected();
+    }
+    for (uint32_t value : answer.first) {
+        for (int index : selection.ShownItems()) {
+            if (selection.ItemAt(index).value != value) continue;
+            selection.SelectOffered(index);
+            selection.AddSelected(*this);
+        }
+    }
+    return answer.second;
+}
+
+std::vector<ScriptedUi::ShownSelection> ScriptedUi::Selections() const {
+    std::lock_guard lock(mutex_);
+    return selections_;
+}
+
+void ScriptedUi::Note(const std::string& event) {
+    std::lock_guard lock(mutex_);
+    progressEvents_.push_back(event);
+}
+
+std::vector<std::string> ScriptedUi::ProgressEvents() const {
+    std::lock_guard lock(mutex_);
+    return progressEvents_;
 }

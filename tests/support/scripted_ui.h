@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "shell/progress_window.h"
 #include "shell/ui.h"
 
 // Records every text word for word and answers questions from a queue (OK when empty).
@@ -15,8 +18,28 @@ class ScriptedUi : public Ui {
     void message(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
+    bool askNodeRange(NodeRange& range) override;
+    bool selectChannels(ChannelSelection& selection) override;
+    ProgressWindow& progressWindow() override { return progress_; }
 
     void AnswerNext(bool ok);
+    // The next "增加节点" dialog answers with this range (OK), or Cancel when none is queued.
+    void AnswerNodeRange(int start, int end);
+    // The next selection dialog: chooses these values in order, then OK (or Cancel).
+    void AnswerSelection(std::vector<uint32_t> values, bool ok = true);
+    // Every selection dialog shown, as it was when it opened.
+    struct ShownSelection {
+        std::string title;
+        int maximum;
+        std::vector<std::string> categories;
+        std::vector<std::pair<std::string, uint32_t>> items;  // label, value
+        std::vector<uint32_t> preselected;
+    };
+    std::vector<ShownSelection> Selections() const;
+
+    // What the progress window showed, in order: "open", "close", "title:...", "text:...",
+    // "bar:position/range".
+    std::vector<std::string> ProgressEvents() const;
     // Runs posted work, including work that it posts in turn; returns how much ran.
     int RunPosted();
 
@@ -24,7 +47,29 @@ class ScriptedUi : public Ui {
     std::vector<std::string> Questions() const;
 
   private:
+    class RecordingProgress : public ProgressWindow {
+      public:
+        explicit RecordingProgress(ScriptedUi& owner) : owner_(owner) {}
+        void Open() override { owner_.Note("open"); }
+        void Close() override { owner_.Note("close"); }
+        void ShowTitle(const std::string& title) override { owner_.Note("title:" + title); }
+        void ShowText(const std::string& text) override { owner_.Note("text:" + text); }
+        void ShowBar(int range, int position) override {
+            owner_.Note("bar:" + std::to_string(position) + "/" + std::to_string(range));
+        }
+
+      private:
+        ScriptedUi& owner_;
+    };
+
+    void Note(const std::string& event);
+
     mutable std::mutex mutex_;
+    RecordingProgress progress_{*this};
+    std::vector<std::string> progressEvents_;
+    std::deque<NodeRange> ranges_;
+    std::deque<std::pair<std::vector<uint32_t>, bool>> selectionAnswers_;
+    std::vector<ShownSelection> selections_;
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
     std::deque<bool> answers_;

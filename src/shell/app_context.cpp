@@ -1,0 +1,32 @@
+#include "shell/app_context.h"
+
+#include "comm/posix_serial_port.h"
+
+#include "shell/ui.h"
+
+std::unique_ptr<ConfigTables> AppContext::LoadWorkbook(const std::string& path, Ui& ui) {
+    auto tables = std::make_unique<ConfigTables>();
+    if (LoadConfigWorkbook(path, *tables, ui) != 0) return nullptr;
+    return tables;
+}
+
+AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui)
+    : tables_(std::move(tables)),
+      ports_(ports),
+      ui_(ui),
+      selection_(nodes_),
+      progress_(ui.progressWindow()),
+      owner_(ui, progress_),
+      engine_(std::make_unique<CCommEngine>(settings_, ports_, ui,
+                                            std::make_unique<PosixSerialPort>(), clock_)),
+      commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui) {
+    // The tool starts off-line with the start settings; the port opens when going on-line.
+    settings_.Store(CommSettings{});
+    engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);
+    started_ = engine_->Start();
+}
+
+AppContext::~AppContext() {
+    engine_->Stop();
+    engine_->Connect(0);
+}

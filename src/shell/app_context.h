@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "comm/clock.h"
+#include "comm/comm_engine.h"
+#include "comm/comm_settings.h"
+#include "comm/port_map.h"
+#include "config/config_workbook.h"
+#include "nodes/node_commands.h"
+#include "nodes/node_selection.h"
+#include "nodes/node_table.h"
+#include "shell/progress_dlg.h"
+#include "shell/progress_owner.h"
+
+class Ui;
+
+// Everything the tool is made of, created and wired in one place and stopped in reverse
+// order. The window creates it with its Ui after the workbook has loaded.
+class AppContext {
+  public:
+    // Loads the eleven sheets; nullptr (after the loader's message) when one fails.
+    static std::unique_ptr<ConfigTables> LoadWorkbook(const std::string& path, Ui& ui);
+
+    // Creates the engine (off-line, start settings) and starts its threads.
+    AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui);
+    // Stops the engine's threads, then closes the line.
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    bool Started() const { return started_; }
+
+    const ConfigTables& Tables() const { return *tables_; }
+    SharedCommSettings& Settings() { return settings_; }
+    const PortMap& Ports() const { return ports_; }
+    CCommEngine& Engine() { return *engine_; }
+    NodeTable& Nodes() { return nodes_; }
+    NodeSelection& Selection() { return selection_; }
+    CProgressDlg& Progress() { return progress_; }
+    ProgressOwner& MainProgressOwner() { return owner_; }
+    NodeCommands& Commands() { return commands_; }
+
+  private:
+    std::unique_ptr<ConfigTables> tables_;
+    PortMap ports_;
+    Ui& ui_;
+    SharedCommSettings settings_;
+    SystemClock clock_;
+    NodeTable nodes_;
+    NodeSelection selection_;
+    CProgressDlg progress_;
+    ProgressOwner owner_;
+    std::unique_ptr<CCommEngine> engine_;
+    NodeCommands commands_;
+    bool started_ = false;
+};

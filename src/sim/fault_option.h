@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sim/sim_faults.h"
+
+inline constexpr const char* kFaultKinds =
+    "silent, delay=MS, bad-checksum=N, wrong-address, garbage=N, overlong, "
+    "exception=REG/CODE, answer=N, unplug";
+
+// One fault of one drive as named on a command line, "ADDR:KIND" or "ADDR:KIND=VALUE" (see
+// kFaultKinds), added to faults. False, with the reason in error, for a malformed text.
+bool ParseFaultOption(const std::string& text, uint8_t& address, SimFaults& faults,
+                      std::string& error);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+enum class SimFraming { Rtu, Ascii7, Ascii8 };
+
+// How the simulated bus meets the line: the same settings as the tool's.
+struct SimLineOptions {
+    SimFraming framing = SimFraming::Rtu;
+    int baud = 19200;
+    char parity = 'E';  // 'N', 'O' or 'E'
+    // Sends each character at the baud rate (11 bits a character) and keeps the line quiet
+    // for 3.5 characters before answering, as a drive on a real line does.
+    bool pace = false;
+    // Empty: a new pseudo-terminal pair; otherwise a real serial device (null-modem cable).
+    std::string devicePath;
+};
+
+// "RTU, 19200 baud, parity E", with ", paced" when paced.
+std::string DescribeLine(const SimLineOptions& options);
+
+// "rtu", "ascii7" or "ascii8"; false for any other word.
+bool ParseFraming(const std::string& word, SimFraming& framing);

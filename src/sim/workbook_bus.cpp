@@ -1,0 +1,48 @@
+#include "sim/workbook_bus.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "config/config_workbook.h"
+#include "shell/ui.h"
+#include "sim/sim_from_config.h"
+
+std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
+                                         const SimLineOptions& options,
+                                         const std::vector<DriveOption>& drives, Ui& ui) {
+    auto tables = std::make_unique<ConfigTables>();
+    if (LoadConfigWorkbook(workbookPath, *tables, ui) != 0) return nullptr;
+    std::string error;
+    auto bus = SimBus::Start(
+        options, LiveTablesFromConfig(tables->monitor, tables->analog, tables->terminal), error);
+    if (!bus) {
+        ui.message("cannot open the simulated line: " + error);
+        return nullptr;
+    }
+    for (const DriveOption& drive : drives) {
+        SimDriveSpec spec;
+        spec.address = drive.address;
+        spec.driveType = drive.driveType;
+        spec.password = drive.password;
+        spec.parameters = ParametersFromTable(tables->functionCodes[drive.driveType]);
+        if (bus->AddDrive(spec) != 0) {
+            ui.message("drive address " + std::to_string(drive.address) + " is given twice");
+            return nullptr;
+        }
+    }
+    return bus;
+}
+
+std::string DefaultWorkbookPath() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (fs::exists(kWorkbookFileName, ignored)) return kWorkbookFileName;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ignored);
+    if (!program.empty()) {
+        const fs::path beside = program.parent_path() / kWorkbookFileName;
+        if (fs::exists(beside, ignored)) return beside.string();
+    }
+    if (fs::exists(VANTARO_BUILD_WORKBOOK, ignored)) return VANTARO_BUILD_WORKBOOK;
+    return kWorkbookFileName;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/drive_option.h"
+#include "sim/sim_bus.h"
+
+class Ui;
+
+// Loads the workbook and starts a bus whose drives carry the parameters of their types,
+// at their defaults, and the workbook's live quantities. nullptr on failure, after a
+// message through ui.
+std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
+                                         const SimLineOptions& options,
+                                         const std::vector<DriveOption>& drives, Ui& ui);
+
+// The workbook to use when none is named: the one in the current directory, else the one
+// beside the program, else the one this build generated.
+std::string DefaultWorkbookPath();
