@@ -8,15 +8,15 @@
 #include "comm/single_transaction.h"
 #include "fake_serial_port.h"
 #include "manual_clock.h"
-#include "shell/ui.h"
+#include "shell/console_ui.h"
 
 namespace {
 
-class SilentUi : public Ui {
+// Messages of a failed configuration are not what is fuzzed here.
+class SilentUi : public ConsoleUi {
   public:
+    SilentUi() : ConsoleUi(stderr) {}
     void message(const std::string&) override {}
-    bool ask(const std::string&) override { return false; }
-    void post(std::function<void()>) override {}
 };
 
 void CheckLog(void*, const char* text, const uint8_t* frame, int32_t length, int32_t, int32_t,
