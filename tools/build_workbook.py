@@ -6,6 +6,7 @@ usage: build_workbook.py OUT.xls SHEET_DIR
 Each file SHEET_DIR/NN_<sheet name>.tsv becomes one worksheet, in the order of NN. Line 1
 is the header line. A cell that reads as a plain decimal number (5, -10, 12.34) is stored as
 a number, as a spreadsheet would hold it; a leading single quote keeps a cell as text ('05).
+The two characters \\n in a text cell stand for a line break inside the cell.
 """
 import os
 import re
@@ -18,10 +19,10 @@ NUMBER = re.compile(r"^-?\d+(\.\d+)?$")
 
 def cell_value(text):
     if text.startswith("'"):
-        return text[1:]
-    if NUMBER.match(text):
+        text = text[1:]
+    elif NUMBER.match(text):
         return int(text) if "." not in text else float(text)
-    return text
+    return text.replace("\\n", "\n")
 
 
 def sheet_files(folder):

@@ -988,10 +988,14 @@ def function_code_rows(v, groups):
             hi_text, hi = bound_text(v, p, p.hi, where, codes)
             default_text = num(p.default, p.ratio)
             check_param(v, p, name, desc, lo, hi, default_text)
+            # Short enumerations keep their lines in one multi-line cell, longer ones go on
+            # "/" continuation lines: a workbook holds both forms.
+            one_cell = p.kind == 0 and 1 < len(desc) <= 3
             rows.append([str((g << 8) | sub), "P%X.%02d" % (g, sub), name, default_text,
                          str(p.ratio), str(p.mod), str(p.read), str(p.kind), lo_text, hi_text,
-                         desc[0]])
-            rows += [["/"] * 10 + [line] for line in desc[1:]]
+                         "\\n".join(desc) if one_cell else desc[0]])
+            if not one_cell:
+                rows += [["/"] * 10 + [line] for line in desc[1:]]
     return rows
 
 

@@ -88,6 +88,23 @@ TEST_F(ShippedWorkbook, EveryRelativeBoundPointsAtAnExistingParameter) {
     }
 }
 
+TEST_F(ShippedWorkbook, DescriptionLinesComeFromMultiLineCellsAndContinuationLines) {
+    ASSERT_EQ(result_, 0);
+    const FunctionCodeTable& krx = tables_->functionCodes[0];
+    // P0.01 keeps its three lines in one cell.
+    const auto* control = krx.GetDescLines(0, 1);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(*control, (std::vector<std::string>{"0:无速度传感器矢量控制(SVC)",
+                                                  "1:有速度传感器矢量控制(FVC)", "2:V/F控制"}));
+    int continued = 0;
+    for (int group = 0; group < kGroupCount; ++group) {
+        for (int position = 0; position < krx.GetCount(group); ++position) {
+            if (krx.GetDescLines(group, position)->size() > 3) ++continued;
+        }
+    }
+    EXPECT_GT(continued, 0);  // longer enumerations use "/" lines
+}
+
 std::string RunCli(const std::string& arguments, int& status) {
     const std::string command = std::string(VANTARO_CLI_PATH) + " " + arguments + " 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
