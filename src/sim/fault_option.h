@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "sim/sim_faults.h"
@@ -10,6 +11,7 @@ inline constexpr const char* kFaultKinds =
     "exception=REG/CODE, answer=N, unplug";
 
 // One fault of one drive as named on a command line, "ADDR:KIND" or "ADDR:KIND=VALUE" (see
-// kFaultKinds), added to faults. False, with the reason in error, for a malformed text.
-bool ParseFaultOption(const std::string& text, uint8_t& address, SimFaults& faults,
+// kFaultKinds), added to that drive's faults. False, with the reason in error, for a
+// malformed text; faults are then unchanged.
+bool ParseFaultOption(const std::string& text, std::map<uint8_t, SimFaults>& faults,
                       std::string& error);

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "sim/fault_option.h"
+
 namespace {
 bool ParseBaud(const std::string& text, int& baud) {
     for (const int known : {38400, 19200, 9600, 4800, 2400, 1200}) {
@@ -45,6 +47,8 @@ bool ParseSimArguments(const std::vector<std::string>& words, SimArguments& out,
                 return false;
             }
             out.drives.push_back(drive);
+        } else if (word == "--fault") {
+            if (!ParseFaultOption(value, out.faults, error)) return false;
         } else if (word == "--mode") {
             if (!ParseFraming(value, out.line.framing)) {
                 error = "--mode must be rtu, ascii7 or ascii8";

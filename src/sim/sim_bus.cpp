@@ -39,7 +39,9 @@ bool Touches(const SimRequest& request, uint16_t reg) {
     if (request.function == kReadHolding) {
         return reg >= request.address && reg < request.address + request.word;
     }
-    return request.address == reg || (request.address & 0x7FFF) == reg;
+    // A parameter write may carry the do-not-store bit.
+    return request.function == kWriteSingle &&
+           (request.address == reg || (request.address & 0x7FFF) == reg);
 }
 
 SimRequest Decode(const std::vector<uint8_t>& frame) {

@@ -1,6 +1,6 @@
 // vantaro-sim: simulated drives on a pseudo-terminal (or a real line), until interrupted.
+#include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +54,13 @@ int main(int argc, char** argv) {
     const std::string workbook = args.workbook.empty() ? DefaultWorkbookPath() : args.workbook;
     auto bus = StartWorkbookBus(workbook, args.line, args.drives, ui);
     if (!bus) return 1;
+    for (const auto& [address, faults] : args.faults) {
+        if (bus->SetFaults(address, faults) != 0) {
+            std::fprintf(stderr, "vantaro-sim: --fault names drive %d, which is not served\n",
+                         address);
+            return 2;
+        }
+    }
     if (!args.link.empty() && !MakeLink(args.link, bus->DevicePath())) return 1;
 
     std::printf("%s\n", bus->DevicePath().c_str());

@@ -1,7 +1,5 @@
 #include "sim/workbook_bus.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "config/config_workbook.h"

@@ -1,9 +1,11 @@
 // The command line of vantaro-sim and its --drive texts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "sim/fault_option.h"
 #include "sim/sim_arguments.h"
 
 namespace {
@@ -68,6 +70,45 @@ TEST(SimArgumentsTest, DefaultsAreTheToolsStartSettings) {
     EXPECT_EQ(args.line.parity, 'E');
     EXPECT_FALSE(args.line.pace);
 }
+
+TEST(FaultOptionTest, EachKindSetsItsFaultAndFaultsOfOneDriveAddUp) {
+    SimArguments args;
+    std::string error;
+    ASSERT_TRUE(ParseSimArguments(
+        {"--fault", "3:silent", "--fault", "3:delay=700", "--fault", "3:bad-checksum=4", "--fault",
+         "3:wrong-address", "--fault", "3:garbage=5", "--fault", "3:overlong", "--fault",
+         "3:exception=0x3016/0x11", "--fault", "3:answer=2", "--fault", "4:unplug"},
+        args, error))
+        << error;
+    ASSERT_EQ(args.faults.size(), 2u);
+    const SimFaults& three = args.faults.at(3);
+    EXPECT_TRUE(three.silent);
+    EXPECT_EQ(three.replyDelayMs, 700);
+    EXPECT_EQ(three.badChecksumEvery, 4);
+    EXPECT_TRUE(three.wrongAddress);
+    EXPECT_EQ(three.garbageBytes, 5);
+    EXPECT_TRUE(three.overlongReply);
+    EXPECT_EQ(three.exceptions, (std::map<uint16_t, uint8_t>{{0x3016, 0x11}}));
+    EXPECT_EQ(three.answerRequests, 2);
+    EXPECT_FALSE(three.unplugOnRequest);
+    EXPECT_TRUE(args.faults.at(4).unplugOnRequest);
+}
+
+class BadFaultOptionTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BadFaultOptionTest, IsRefusedAndChangesNothing) {
+    std::map<uint8_t, SimFaults> faults;
+    std::string error;
+    EXPECT_FALSE(ParseFaultOption(GetParam(), faults, error));
+    EXPECT_NE(error.find(kFaultKinds), std::string::npos);
+    EXPECT_TRUE(faults.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BadFaultOptionTest,
+                         ::testing::Values("silent", "0:silent", "3:silent=1", "3:delay",
+                                           "3:delay=x", "3:bad-checksum=0", "3:exception=5",
+                                           "3:exception=0x3016/0", "3:exception=0x3016/0x80",
+                                           "3:loud"));
 
 struct BadArguments {
     std::vector<std::string> words;
