@@ -20,11 +20,11 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=ad
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer (communication engine)"
+echo "== thread sanitizer (engine, simulator, node commands, log)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
     -DVANTARO_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^comm_'
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L '^(comm_|sim_|nodes_test|node_commands_test|log_test)'
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_FUZZ=ON \

@@ -10,8 +10,8 @@ constexpr const char* kLineOptions =
     "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8]";
 
 const CliCommand kCommands[] = {
-    {"read", "read --device PATH --node N --register R --count C", RunRead},
-    {"write", "write --device PATH --node N --register R --value V", RunWrite},
+    {"read", "read (--device PATH | --simulate) --node N --register R [--count C]", RunRead},
+    {"write", "write (--device PATH | --simulate) --node N --register R --value V", RunWrite},
     {"check-workbook", "check-workbook PATH", RunCheckWorkbook},
 };
 

@@ -233,7 +233,10 @@ IoStatus PosixSerialPort::WaitForChar(int timeoutMs) {
     return PollReadable(timeoutMs);
 }
 
+// Writes are waited out before anything else happens, so the output side holds nothing of
+// ours to abort; flushing it would only throw away what a pseudo-terminal's peer has not read
+// yet (a broadcast, say). The input side is what a purge is for.
 void PosixSerialPort::Purge() {
     pendingCount_ = 0;
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
 }

@@ -17,12 +17,14 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       selection_(nodes_),
       progress_(ui.progressWindow()),
       owner_(ui, progress_),
+      log_(ui),
       engine_(std::make_unique<CCommEngine>(settings_, ports_, ui,
                                             std::make_unique<PosixSerialPort>(), clock_)),
       commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);
+    engine_->SetFrameLogHook(FrameLog::WriteLog, &log_);
     started_ = engine_->Start();
 }
 

@@ -8,6 +8,7 @@
 #include "comm/comm_settings.h"
 #include "comm/port_map.h"
 #include "config/config_workbook.h"
+#include "log/frame_log.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
@@ -41,6 +42,7 @@ class AppContext {
     CProgressDlg& Progress() { return progress_; }
     ProgressOwner& MainProgressOwner() { return owner_; }
     NodeCommands& Commands() { return commands_; }
+    FrameLog& Log() { return log_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -52,6 +54,7 @@ class AppContext {
     NodeSelection selection_;
     CProgressDlg progress_;
     ProgressOwner owner_;
+    FrameLog log_;  // outlives the engine, whose thread writes to it
     std::unique_ptr<CCommEngine> engine_;
     NodeCommands commands_;
     bool started_ = false;

@@ -21,6 +21,11 @@ bool ConsoleUi::selectChannels(ChannelSelection&) {
     return false;
 }
 
+std::optional<std::string> ConsoleUi::saveFileName(const std::string&, const std::string&,
+                                                   const std::string&) {
+    return std::nullopt;
+}
+
 ProgressWindow& ConsoleUi::progressWindow() {
     return progress_;
 }

@@ -17,6 +17,9 @@ class ConsoleUi : public Ui {
     bool askNodeRange(NodeRange& range) override;
     bool selectChannels(ChannelSelection& selection) override;
     ProgressWindow& progressWindow() override;
+    std::optional<std::string> saveFileName(const std::string& filter,
+                                            const std::string& defaultExtension,
+                                            const std::string& startPath) override;
 
   private:
     // Progress shows as its text lines.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class ChannelSelection;
@@ -33,4 +34,10 @@ class Ui {
     virtual bool selectChannels(ChannelSelection& selection) = 0;
     // The one progress window of the process.
     virtual ProgressWindow& progressWindow() = 0;
+    // A save-file dialog that hides the read-only box and asks before replacing a file.
+    // filter pairs descriptions and patterns as "*.log|*.log||"; a name typed without an
+    // extension gets defaultExtension; startPath may be empty. Nothing on Cancel.
+    virtual std::optional<std::string> saveFileName(const std::string& filter,
+                                                    const std::string& defaultExtension,
+                                                    const std::string& startPath) = 0;
 };

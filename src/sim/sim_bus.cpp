@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <utility>
 
 #include "config/drive_types.h"
 
@@ -138,6 +140,12 @@ std::vector<SimRequest> SimBus::Requests() const {
     return {requests_.begin(), requests_.end()};
 }
 
+bool SimBus::WaitForRequests(uint64_t count, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return requestCount_ >= count; });
+}
+
 void SimBus::SetTrace(std::FILE* out) {
     std::lock_guard lock(mutex_);
     trace_ = out;
@@ -179,15 +187,12 @@ void SimBus::Run() {
         changed_.notify_all();
     }
     while (!stop_.load()) {
+        bool unplug = false;
         {
             std::lock_guard lock(mutex_);
-            if (unplugWanted_ && line_.IsOpen()) {
-                unplugWanted_ = false;
-                line_.Close();
-                lineClosed_ = true;
-                changed_.notify_all();
-            }
+            std::swap(unplug, unplugWanted_);
         }
+        if (unplug && line_.IsOpen()) CloseLine();
         if (!line_.IsOpen()) {
             WaitWake(-1);
             DrainWake();
@@ -243,6 +248,8 @@ std::optional<SimBus::Answer> SimBus::Plan(const std::vector<uint8_t>& frame) {
     const SimRequest request = Decode(frame);
     requests_.push_back(request);
     if (requests_.size() > kKeptRequests) requests_.pop_front();
+    ++requestCount_;
+    changed_.notify_all();
     const std::vector<uint8_t> pdu(frame.begin() + 1, frame.end());
     const Clock::TimePoint now = clock_.Now();
     if (request.node == kBroadcast) {

@@ -54,6 +54,9 @@ class SimBus {
 
     // The well-formed requests received so far, oldest first (the latest 10000).
     std::vector<SimRequest> Requests() const;
+    // Waits until count requests in all have been received since the start, so that a test
+    // knows a request nobody answers (a broadcast) has arrived; false after timeoutMs.
+    bool WaitForRequests(uint64_t count, int timeoutMs);
     // Writes each request and reply to out (nullptr: quiet).
     void SetTrace(std::FILE* out);
     // Closes the line as an unplugged adapter would; returns once it is closed.
@@ -98,6 +101,7 @@ class SimBus {
     std::condition_variable changed_;
     std::map<uint8_t, Node> nodes_;
     std::deque<SimRequest> requests_;
+    uint64_t requestCount_ = 0;
     std::FILE* trace_ = nullptr;
     bool serving_ = false;
     bool unplugWanted_ = false;

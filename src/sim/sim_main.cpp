@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     const std::string workbook = args.workbook.empty() ? DefaultWorkbookPath() : args.workbook;
     auto bus = StartWorkbookBus(workbook, args.line, args.drives, ui);
     if (!bus) return 1;
+    // Before the path is known anywhere, so that the first request is shown too.
+    if (args.verbose) bus->SetTrace(stdout);
     for (const auto& [address, faults] : args.faults) {
         if (bus->SetFaults(address, faults) != 0) {
             std::fprintf(stderr, "vantaro-sim: --fault names drive %d, which is not served\n",
@@ -68,7 +70,6 @@ int main(int argc, char** argv) {
     if (!args.link.empty()) std::printf("link %s\n", args.link.c_str());
     PrintDrives(args.drives, stdout);
     std::fflush(stdout);
-    if (args.verbose) bus->SetTrace(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -202,6 +202,9 @@ TEST_F(SimDriveTest, DriveWithoutPasswordStaysOpen) {
 TEST_F(SimDriveTest, BroadcastIsExecutedByEveryDriveAndNeverAnswered) {
     AddDrive(2, 1);
     ASSERT_EQ(Write(0, kRunCommandRegister, kReverseRun), result::kOk);
+    // On a pseudo-terminal the tool's purge before its next request could still discard a
+    // request the bus has not taken in yet; a real line has sent it by then.
+    ASSERT_TRUE(bus->WaitForRequests(1, 5000));
     EXPECT_EQ(ReadValue(1, kRunStatusRegister), kStatusReverse);
     EXPECT_EQ(ReadValue(2, kRunStatusRegister), kStatusReverse);
     // Had a drive answered the broadcast, its reply would have spoiled the read after it.

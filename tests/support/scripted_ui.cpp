@@ -114,3 +114,24 @@ std::vector<std::string> ScriptedUi::ProgressEvents() const {
     std::lock_guard lock(mutex_);
     return progressEvents_;
 }
+
+void ScriptedUi::AnswerSaveFileName(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    saveAnswers_.push_back(path);
+}
+
+std::optional<std::string> ScriptedUi::saveFileName(const std::string& filter,
+                                                    const std::string& defaultExtension,
+                                                    const std::string& startPath) {
+    std::lock_guard lock(mutex_);
+    saveDialogs_.push_back({filter, defaultExtension, startPath});
+    if (saveAnswers_.empty()) return std::nullopt;
+    std::string path = saveAnswers_.front();
+    saveAnswers_.pop_front();
+    return path;
+}
+
+std::vector<ScriptedUi::ShownSaveDialog> ScriptedUi::SaveDialogs() const {
+    std::lock_guard lock(mutex_);
+    return saveDialogs_;
+}

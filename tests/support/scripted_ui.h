@@ -21,6 +21,9 @@ class ScriptedUi : public Ui {
     bool askNodeRange(NodeRange& range) override;
     bool selectChannels(ChannelSelection& selection) override;
     ProgressWindow& progressWindow() override { return progress_; }
+    std::optional<std::string> saveFileName(const std::string& filter,
+                                            const std::string& defaultExtension,
+                                            const std::string& startPath) override;
 
     void AnswerNext(bool ok);
     // The next "增加节点" dialog answers with this range (OK), or Cancel when none is queued.
@@ -36,6 +39,16 @@ class ScriptedUi : public Ui {
         std::vector<uint32_t> preselected;
     };
     std::vector<ShownSelection> Selections() const;
+
+    // The next save-file dialog answers with this path, or Cancel when none is queued.
+    void AnswerSaveFileName(const std::string& path);
+    // Every save-file dialog shown: filter, default extension and start path.
+    struct ShownSaveDialog {
+        std::string filter;
+        std::string defaultExtension;
+        std::string startPath;
+    };
+    std::vector<ShownSaveDialog> SaveDialogs() const;
 
     // What the progress window showed, in order: "open", "close", "title:...", "text:...",
     // "bar:position/range".
@@ -70,6 +83,8 @@ class ScriptedUi : public Ui {
     std::deque<NodeRange> ranges_;
     std::deque<std::pair<std::vector<uint32_t>, bool>> selectionAnswers_;
     std::vector<ShownSelection> selections_;
+    std::deque<std::string> saveAnswers_;
+    std::vector<ShownSaveDialog> saveDialogs_;
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
     std::deque<bool> answers_;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kLogCapacity = 10000;
+// One slot stays free so that a full list still tells the oldest record from the newest.
+inline constexpr int32_t kLogMaxRows = kLogCapacity - 1;
+inline constexpr int kLogTimeSize = 30;
+inline constexpr int kLogMessageSize = 100;
+inline constexpr int kLogFrameSize = 102;
+
+// One entry of the frame log, written in place in the ring.
+struct LogRecord {
+    char time[kLogTimeSize];
+    char message[kLogMessageSize];
+    uint8_t frame[kLogFrameSize];
+    uint32_t frameLength;
+    // The frame carried the drive password: its two value bytes are blanked in the ring and
+    // show as "**" wherever the record is read.
+    bool passwordHidden;
+};

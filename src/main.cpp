@@ -1,0 +1,103 @@
+// vantaro: the desktop tool.
+#include <QApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "comm/port_map.h"
+#include "shell/app_context.h"
+#include "sim/simulated_line.h"
+#include "sim/workbook_bus.h"
+#include "ui/main_frame.h"
+#include "ui/qt_ui.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vantaro [--simulate] [--port COMn=PATH]... [--workbook PATH]\n"
+    "  --simulate        start the simulated drive bus and put COM1 on it\n"
+    "  --port COMn=PATH  open PATH for the port COMn (COM1..COM4; default /dev/ttyS0..3)\n"
+    "  --workbook PATH   the configuration workbook (default: ZENTRA参数配置表.xls here,\n"
+    "                    else the one beside the program)\n";
+
+struct Arguments {
+    bool simulate = false;
+    PortMap ports;
+    std::string workbook;
+};
+
+bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--simulate") {
+            args.simulate = true;
+        } else if (arg == "--port" || arg == "--workbook") {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::string value = argv[++i];
+            if (arg == "--workbook") {
+                args.workbook = value;
+            } else if (!args.ports.Override(value)) {
+                error = "--port takes COMn=PATH with n from 1 to 4, not " + value;
+                return false;
+            }
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasDisplay() {
+    // A chosen platform (offscreen, say) needs no display of its own.
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    std::string error;
+    if (!Parse(argc, argv, args, error)) {
+        std::fprintf(stderr, "vantaro: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "vantaro: no display to open the window on: start it from a desktop "
+                     "session, or run `xvfb-run ./run.sh` for a screenshot\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vantaro");
+    QtUi ui;
+
+    const std::string workbook = args.workbook.empty() ? DefaultWorkbookPath() : args.workbook;
+    std::unique_ptr<ConfigTables> tables = AppContext::LoadWorkbook(workbook, ui);
+    if (!tables) return 1;
+
+    std::unique_ptr<SimBus> bus;
+    if (args.simulate) {
+        bus = StartSimulatedLine(workbook, ui, stdout);
+        if (!bus) return 1;
+        args.ports.Set(0, bus->DevicePath());
+    }
+
+    AppContext context(std::move(tables), args.ports, ui);
+    if (!context.Started()) return 1;
+    CMainFrame frame(context, ui);
+    // Without a window manager nothing maximises the window: give it the screen first.
+    frame.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    frame.showMaximized();
+    return app.exec();
+}

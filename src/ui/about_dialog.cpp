@@ -1,0 +1,25 @@
+#include "ui/about_dialog.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("关于Vantaro");
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(":/icons/vantaro.svg").pixmap(48, 48));
+    auto* version = new QLabel("Vantaro 1.0 版", this);
+    auto* ok = new QPushButton("确定", this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(icon);
+    line->addSpacing(12);
+    line->addWidget(version, 1);
+    line->addWidget(ok, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(line);
+}

@@ -1,0 +1,102 @@
+#include <QAction>
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "shell/app_context.h"
+#include "ui/about_dialog.h"
+#include "ui/comm_settings_dialog.h"
+#include "ui/log/view_log.h"
+#include "ui/frame_commands.h"
+#include "ui/main_frame.h"
+#include "ui/qt_ui.h"
+#include "ui/scope_gate.h"
+
+void CMainFrame::Route(int id) {
+    NodeCommands& commands = context_.Commands();
+    switch (id) {
+        case cmd::kAddNode:
+            commands.OnAddNode();
+            break;
+        case cmd::kDeleteNode:
+            commands.OnDeleteNode();
+            break;
+        case cmd::kSwitchPageNode:
+            commands.OnSwitchPageNode();
+            break;
+        case cmd::kSwitchMonitorNode:
+            commands.OnSwitchMonitorNode();
+            break;
+        case cmd::kOnline:
+            commands.OnOnline();
+            break;
+        case cmd::kOffline:
+            commands.OnOffline();
+            break;
+        case cmd::kCommSettings:
+            OpenCommSettings();
+            break;
+        case cmd::kAnalogScope:
+        case cmd::kTerminalScope:
+            OpenScope(id);
+            break;
+        case cmd::kUpload:
+        case cmd::kDownload:
+            ShowNotBuilt(id);
+            break;
+        case cmd::kAbout:
+            ShowAbout();
+            break;
+        case cmd::kLogToFile:
+            logView_->SaveLog();
+            break;
+        case cmd::kLogSettings:
+            logView_->EditSettings();
+            break;
+        case cmd::kExit:
+            close();
+            break;
+        case cmd::kViewToolbar:
+            toolbar_->setVisible(!toolbar_->isVisibleTo(this));
+            break;
+        case cmd::kViewStatusBar:
+            statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+            break;
+        case cmd::kShowControlBar:
+            controlBar_->setVisible(!controlBar_->isVisibleTo(this));
+            break;
+        case cmd::kShowRunStatusBar:
+            runStatusBar_->setVisible(!runStatusBar_->isVisibleTo(this));
+            break;
+        default:
+            break;
+    }
+    // Checkable actions flip on a click; they show the core's state instead.
+    RefreshCommands();
+}
+
+void CMainFrame::OpenCommSettings() {
+    CommSettingsDialog dialog(context_.Settings().Load(), context_.Ports(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    context_.Settings().Store(dialog.Chosen());
+    context_.Engine().ApplySettings();
+}
+
+void CMainFrame::OpenScope(int id) {
+    if (!ScopeMayOpen(context_.Selection(), context_.Commands(), ui_)) return;
+    // The analog and terminal scope dialogs come with their own views; until then the
+    // command ends after its checks.
+    ShowNotBuilt(id);
+}
+
+void CMainFrame::ShowNotBuilt(int id) {
+    const FrameCommand& command = FindFrameCommand(id);
+    QString name = QString::fromUtf8(command.text);
+    name.remove("(&U)").remove("(&D)");
+    ui_.message((name + "功能尚未实现").toStdString());
+}
+
+void CMainFrame::ShowAbout() {
+    AboutDialog dialog(this);
+    dialog.exec();
+}

@@ -1,0 +1,124 @@
+#include "ui/qt_ui.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include "scope/channel_selection.h"
+#include "ui/channel_select_dialog.h"
+#include "ui/node_range_dialog.h"
+
+namespace {
+
+constexpr const char* kMessageCaption = "Vantaro";
+
+bool ShowBox(QWidget* parent, const std::string& text, bool withCancel) {
+    QMessageBox box(QMessageBox::Warning, kMessageCaption, QString::fromStdString(text),
+                    QMessageBox::NoButton, parent);
+    QPushButton* ok = box.addButton("确定", QMessageBox::AcceptRole);
+    if (withCancel) box.addButton("取消", QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+// "Text files|*.txt;*.log||" as Qt writes it: "Text files (*.txt *.log)".
+QString QtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    return filters.join(";;");
+}
+
+}  // namespace
+
+QtUi::QtUi() = default;
+
+QtUi::~QtUi() {
+    delete progress_;
+}
+
+void QtUi::SetParentWidget(QWidget* parent) {
+    parent_ = parent;
+}
+
+bool QtUi::OnUiThread() const {
+    return QThread::currentThread() == receiver_.thread();
+}
+
+void QtUi::message(const std::string& text) {
+    // A failed reconfiguration reports from the communication thread, which must not wait
+    // for the person: the box opens later on the user-interface thread.
+    if (!OnUiThread()) {
+        post([this, text] { message(text); });
+        return;
+    }
+    ShowBox(parent_, text, false);
+}
+
+bool QtUi::ask(const std::string& text) {
+    // No thread but the user-interface thread can wait for an answer: elsewhere the question
+    // is shown as a message and declined.
+    if (!OnUiThread()) {
+        message(text);
+        return false;
+    }
+    return ShowBox(parent_, text, true);
+}
+
+void QtUi::post(std::function<void()> fn) {
+    QMetaObject::invokeMethod(&receiver_, std::move(fn), Qt::QueuedConnection);
+}
+
+bool QtUi::askNodeRange(NodeRange& range) {
+    NodeRangeDialog dialog(parent_);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    range = dialog.Range();
+    return true;
+}
+
+bool QtUi::selectChannels(ChannelSelection& selection) {
+    CChannelSelectDlg dialog(selection, *this, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtUi::saveFileName(const std::string& filter,
+                                              const std::string& defaultExtension,
+                                              const std::string& startPath) {
+    QFileDialog dialog(parent_, QString(), QString::fromStdString(startPath), QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+ProgressWindow& QtUi::progressWindow() {
+    return *this;
+}
+
+ProgressView& QtUi::View() {
+    if (!progress_) progress_ = new ProgressView(parent_);
+    return *progress_;
+}
+
+void QtUi::Open() {
+    View().Open();
+}
+
+void QtUi::Close() {
+    if (progress_) progress_->Close();
+}
+
+void QtUi::ShowTitle(const std::string& title) {
+    View().ShowTitle(title);
+}
+
+void QtUi::ShowText(const std::string& text) {
+    View().ShowText(text);
+}
+
+void QtUi::ShowBar(int range, int position) {
+    View().ShowBar(range, position);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "shell/progress_window.h"
+#include "shell/ui.h"
+#include "ui/progress_view.h"
+
+// The Ui of the desktop window, and the progress window it opens. Create it on the
+// user-interface thread, after the application object. Posted work runs there through the
+// event loop.
+class QtUi : public Ui, private ProgressWindow {
+  public:
+    QtUi();
+    ~QtUi() override;
+    QtUi(const QtUi&) = delete;
+    QtUi& operator=(const QtUi&) = delete;
+
+    // Dialogs open over this window (none: free-standing).
+    void SetParentWidget(QWidget* parent);
+
+    void message(const std::string& text) override;
+    bool ask(const std::string& text) override;
+    void post(std::function<void()> fn) override;
+    bool askNodeRange(NodeRange& range) override;
+    bool selectChannels(ChannelSelection& selection) override;
+    ProgressWindow& progressWindow() override;
+    std::optional<std::string> saveFileName(const std::string& filter,
+                                            const std::string& defaultExtension,
+                                            const std::string& startPath) override;
+
+    // The progress window as it is now; null while it was never opened.
+    ProgressView* CurrentProgressView() const { return progress_; }
+
+  private:
+    bool OnUiThread() const;
+    // Opened over the parent window the first time progress shows.
+    ProgressView& View();
+
+    void Open() override;
+    void Close() override;
+    void ShowTitle(const std::string& title) override;
+    void ShowText(const std::string& text) override;
+    void ShowBar(int range, int position) override;
+
+    // Lives on the user-interface thread and receives the posted work.
+    QObject receiver_;
+    QPointer<QWidget> parent_;
+    // Owned by the parent window once created.
+    QPointer<ProgressView> progress_;
+};

@@ -1,0 +1,152 @@
+// The programs on the simulated line: vantaro-cli --simulate and vantaro-sim itself.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/posix_serial_port.h"
+#include "comm/result_codes.h"
+#include "comm/single_transaction.h"
+#include "run_program.h"
+#include "scripted_ui.h"
+#include "sim/sim_registers.h"
+
+extern char** environ;
+
+namespace {
+
+TEST(CliSimulateTest, ReadsTheSimulatedDrives) {
+    const ProgramRun run =
+        RunProgram(VANTARO_CLI_PATH, {"read", "--simulate", "--node", "3", "--register", "0x3016"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0x3016 513\n");
+    EXPECT_NE(run.err.find("simulated drive bus on /dev/pts/"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", locked with password "), std::string::npos) << run.err;
+}
+
+TEST(CliSimulateTest, WritesInAsciiToo) {
+    const ProgramRun run =
+        RunProgram(VANTARO_CLI_PATH, {"write", "--simulate", "--mode", "ascii7", "--node", "1",
+                                      "--register", "0x2000", "--value", "0xFB2E"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0x2000 64302\n");
+}
+
+TEST(CliSimulateTest, RefusesADeviceBeside) {
+    const ProgramRun run = RunProgram(
+        VANTARO_CLI_PATH,
+        {"read", "--simulate", "--device", "/dev/null", "--node", "1", "--register", "0"});
+    EXPECT_EQ(run.status, 2);
+}
+
+// vantaro-sim as a child process; its first output line is the device path.
+class SimProgram {
+  public:
+    explicit SimProgram(std::vector<std::string> args) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        args.insert(args.begin(), VANTARO_SIM_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, VANTARO_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        output_ = out[0];
+    }
+    ~SimProgram() {
+        Stop();
+        if (output_ >= 0) ::close(output_);
+    }
+    // The next line the program printed, without its line feed; what came so far when the
+    // program falls silent for long, so that a missing line fails the test, not hangs it.
+    std::string Line() {
+        std::string line;
+        char ch = 0;
+        pollfd pfd{output_, POLLIN, 0};
+        while (::poll(&pfd, 1, kSilenceLimitMs) == 1 && ::read(output_, &ch, 1) == 1) {
+            if (ch == '\n') break;
+            line += ch;
+        }
+        return line;
+    }
+    // Stops it as an interrupt from the terminal would; its exit status.
+    int Stop() {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGINT);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    static constexpr int kSilenceLimitMs = 10000;
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+TEST(SimProgramTest, ServesItsDrivesOnThePrintedPathAndLink) {
+    const std::string link =
+        (std::filesystem::temp_directory_path() / ("vantaro-sim-test-" + std::to_string(getpid())))
+            .string();
+    SimProgram sim({"--drive", "7:KRX-300", "--drive", "9:KRS:password=31", "--fault",
+                    "9:exception=0x1001/0x11", "--link", link, "--verbose", "--workbook",
+                    VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    EXPECT_EQ(sim.Line(), "RTU, 19200 baud, parity E; workbook " VANTARO_TEST_WORKBOOK);
+    EXPECT_EQ(sim.Line(), "link " + link);
+    EXPECT_EQ(sim.Line(), "  drive 7: KRX-300");
+    EXPECT_EQ(sim.Line(), "  drive 9: KRS, locked with password 31");
+    EXPECT_EQ(std::filesystem::read_symlink(link), path);
+
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    PortMap ports;
+    ports.Set(0, link);
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    ASSERT_EQ(engine.Connect(1), 0);
+    Transaction request;
+    request.node = 7;
+    request.startRegister = kTypeCodeRegister;
+    ASSERT_EQ(RunSingleTransaction(engine, request), result::kOk);
+    EXPECT_EQ(engine.ReplyRegister(0), 0x0004);
+    request.node = 9;
+    request.startRegister = kRunStatusRegister;
+    EXPECT_EQ(RunSingleTransaction(engine, request), result::kDriveCheckError);
+    // --verbose shows each request and reply.
+    EXPECT_EQ(sim.Line(), "rx 07 03 30 16 00 01");
+    EXPECT_EQ(sim.Line(), "tx 07 03 02 00 04");
+    EXPECT_EQ(sim.Line(), "rx 09 03 10 01 00 01");
+    EXPECT_EQ(sim.Line(), "tx 09 83 11");
+
+    EXPECT_EQ(sim.Stop(), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+TEST(SimProgramTest, RefusesAFaultForADriveItDoesNotServe) {
+    const ProgramRun run =
+        RunProgram(VANTARO_SIM_PATH, {"--drive", "1:KRX", "--fault", "2:silent"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vantaro-sim: --fault names drive 2, which is not served\n");
+}
+
+}  // namespace

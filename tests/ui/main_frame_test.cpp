@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "shell/app_context.h"
+#include "test_app.h"
+#include "ui/frame_commands.h"
+#include "ui/main_frame.h"
+#include "ui/qt_ui.h"
+
+namespace {
+
+QStringList TabTexts(const QTabWidget* tabs) {
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+// A menu's entries as "text=id", "-" for a separator.
+QStringList Entries(const QList<QAction*>& actions) {
+    QStringList entries;
+    for (const QAction* action : actions) {
+        entries << (action->isSeparator()
+                        ? QString("-")
+                        : QString("%1=%2").arg(action->text()).arg(action->data().toInt()));
+    }
+    return entries;
+}
+
+class MainFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto tables = AppContext::LoadWorkbook(VANTARO_TEST_WORKBOOK, ui);
+        ASSERT_NE(tables, nullptr);
+        context = std::make_unique<AppContext>(std::move(tables), PortMap{}, ui);
+        frame = std::make_unique<CMainFrame>(*context, ui);
+    }
+
+    QtUi ui;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(MainFrameTest, ShowsTitleMenusToolbarAndStatusBar) {
+    EXPECT_EQ(frame->windowTitle(), "Vorel");
+
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 4);
+    const QStringList titles = {"文件(&F)", "操作(&M)", "查看(&V)", "帮助(&H)"};
+    const QList<QStringList> entries = {
+        {"上传到上位机(&U)=32797", "下载到变频器(&D)=32796", "-", "退出(&X)=57665"},
+        {"增加变频器=32780", "删除变频器=32781", "-", "切换页面变频器=32782",
+         "切换监控变频器=32783", "-", "工作方式选择=32784", "-", "离线=32800", "在线=32801", "-",
+         "日志存盘=32786", "日志设定=32787"},
+        {"工具栏(&T)=59392", "状态栏(&S)=59393", "-", "控制窗口=32776", "运行状态=32778", "-",
+         "模拟示波=32788", "端子示波=32789"},
+        {"关于=57664"},
+    };
+    for (int i = 0; i < menus.size(); ++i) {
+        EXPECT_EQ(menus[i]->text(), titles[i]);
+        EXPECT_EQ(Entries(menus[i]->menu()->actions()), entries[i]) << i;
+    }
+
+    const QToolBar* toolbar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Entries(toolbar->actions()),
+              QStringList({"上传到上位机(&U)=32797", "下载到变频器(&D)=32796", "工作方式选择=32784",
+                           "-", "增加变频器=32780", "删除变频器=32781", "-", "切换页面变频器=32782",
+                           "切换监控变频器=32783", "-", "模拟示波=32788", "端子示波=32789", "-",
+                           "关于=57664"}));
+    for (QAction* action : toolbar->actions()) {
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+    const QAction* add = frame->Action(cmd::kAddNode);
+    EXPECT_EQ(add->statusTip(), "增加一台或者一组变频器");
+    EXPECT_EQ(add->toolTip(), "增加一台或者一组变频器");
+    EXPECT_EQ(frame->Action(cmd::kLogToFile)->statusTip(), "表示日志是否正在存盘");
+
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "就绪");
+}
+
+TEST_F(MainFrameTest, DocksTheTwoTabBarsAndSplitsTheClientArea) {
+    EXPECT_EQ(frame->ControlBar()->windowTitle(), "控制窗口");
+    EXPECT_EQ(frame->dockWidgetArea(frame->ControlBar()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(TabTexts(frame->ControlTabs()), QStringList({"操作控制"}));
+
+    EXPECT_EQ(frame->RunStatusBar()->windowTitle(), "运行状态");
+    EXPECT_EQ(frame->dockWidgetArea(frame->RunStatusBar()), Qt::RightDockWidgetArea);
+    EXPECT_EQ(TabTexts(frame->RunStatusTabs()), QStringList({"运行状态", "日志"}));
+
+    EXPECT_EQ(frame->Splitter()->count(), 2);
+    EXPECT_EQ(frame->Splitter()->orientation(), Qt::Horizontal);
+}
+
+TEST_F(MainFrameTest, ViewMenuHidesAndShowsTheBarsWithCheckMarks) {
+    frame->show();
+    QAction* control = frame->Action(cmd::kShowControlBar);
+    EXPECT_TRUE(control->isChecked());
+    control->trigger();
+    EXPECT_FALSE(frame->ControlBar()->isVisible());
+    EXPECT_FALSE(control->isChecked());
+    control->trigger();
+    EXPECT_TRUE(frame->ControlBar()->isVisible());
+    EXPECT_TRUE(control->isChecked());
+
+    QAction* statusBar = frame->Action(cmd::kViewStatusBar);
+    statusBar->trigger();
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    EXPECT_FALSE(statusBar->isChecked());
+}
+
+TEST_F(MainFrameTest, CommandsFollowTheOperationFlagAndTheLine) {
+    EXPECT_TRUE(frame->Action(cmd::kOffline)->isChecked());
+    EXPECT_FALSE(frame->Action(cmd::kOnline)->isChecked());
+    EXPECT_TRUE(frame->Action(cmd::kAddNode)->isEnabled());
+
+    ASSERT_TRUE(context->Progress().TryBeginOperation());
+    frame->RefreshCommands();
+    for (int id : {cmd::kAddNode, cmd::kDeleteNode, cmd::kSwitchPageNode, cmd::kSwitchMonitorNode,
+                   cmd::kCommSettings, cmd::kAnalogScope, cmd::kTerminalScope, cmd::kUpload,
+                   cmd::kDownload, cmd::kOnline, cmd::kOffline}) {
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(frame->Action(cmd::kAbout)->isEnabled());
+    context->Progress().EndOperation();
+
+    // Listen mode leaves nothing that would send, but the settings stay reachable.
+    CommSettings listen;
+    listen.WorkMode = kWorkModeListen;
+    context->Settings().Store(listen);
+    frame->RefreshCommands();
+    EXPECT_FALSE(frame->Action(cmd::kAddNode)->isEnabled());
+    EXPECT_TRUE(frame->Action(cmd::kCommSettings)->isEnabled());
+}
+
+}  // namespace
