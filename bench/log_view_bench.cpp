@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
 
     QElapsedTimer delivered;
     delivered.start();
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     view.Model()->Refresh();
+    QApplication::processEvents();
     const qint64 deliverMs = delivered.elapsed();
 
     QScrollBar* bar = view.List()->verticalScrollBar();

@@ -87,11 +87,19 @@ class SimProgram {
         return line;
     }
     // Stops it as an interrupt from the terminal would; its exit status.
+    // A program that does not stop within the limit is killed and the test fails.
     int Stop() {
         if (pid_ <= 0) return -1;
         ::kill(pid_, SIGINT);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        for (int waited = 0; ::waitpid(pid_, &status, WNOHANG) == 0; waited += 10) {
+            if (waited >= kSilenceLimitMs) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            ::poll(nullptr, 0, 10);
+        }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
