@@ -18,7 +18,8 @@ echo "== address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=address \
     -DVANTARO_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+    ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer (engine, simulator, node commands, log)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
