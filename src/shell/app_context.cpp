@@ -20,11 +20,18 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       log_(ui),
       engine_(std::make_unique<CCommEngine>(settings_, ports_, ui,
                                             std::make_unique<PosixSerialPort>(), clock_)),
-      commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui) {
+      commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui),
+      pageTable_(nodes_, tables_->functionCodes),
+      page_(*engine_, settings_, nodes_, tables_->functionCodes, pageTable_, owner_, progress_,
+            ui) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);
     engine_->SetFrameLogHook(FrameLog::WriteLog, &log_);
+    // The page follows the page node; a change it had to ignore is taken at the next one.
+    selection_.Listen([this] {
+        if (selection_.PageNode() != page_.PageNode()) page_.OnPageNode(selection_.PageNode());
+    });
     started_ = engine_->Start();
 }
 

@@ -12,6 +12,8 @@
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
+#include "params/param_page.h"
+#include "params/param_value_table.h"
 #include "shell/progress_dlg.h"
 #include "shell/progress_owner.h"
 
@@ -43,6 +45,8 @@ class AppContext {
     ProgressOwner& MainProgressOwner() { return owner_; }
     NodeCommands& Commands() { return commands_; }
     FrameLog& Log() { return log_; }
+    ParamValueTable& PageTable() { return pageTable_; }
+    ParamPage& Page() { return page_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -57,5 +61,7 @@ class AppContext {
     FrameLog log_;  // outlives the engine, whose thread writes to it
     std::unique_ptr<CCommEngine> engine_;
     NodeCommands commands_;
+    ParamValueTable pageTable_;
+    ParamPage page_;
     bool started_ = false;
 };

@@ -26,6 +26,26 @@ std::optional<std::string> ConsoleUi::saveFileName(const std::string&, const std
     return std::nullopt;
 }
 
+std::optional<uint16_t> ConsoleUi::askPassword() {
+    return std::nullopt;
+}
+
+bool ConsoleUi::editEnum(ParamEditRecord&) {
+    return false;
+}
+
+bool ConsoleUi::editDecimal(ParamEditRecord&) {
+    return false;
+}
+
+bool ConsoleUi::editHex(ParamEditRecord&) {
+    return false;
+}
+
+bool ConsoleUi::editFraction(ParamEditRecord&) {
+    return false;
+}
+
 ProgressWindow& ConsoleUi::progressWindow() {
     return progress_;
 }

@@ -20,6 +20,11 @@ class ConsoleUi : public Ui {
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExtension,
                                             const std::string& startPath) override;
+    std::optional<uint16_t> askPassword() override;
+    bool editEnum(ParamEditRecord& record) override;
+    bool editDecimal(ParamEditRecord& record) override;
+    bool editHex(ParamEditRecord& record) override;
+    bool editFraction(ParamEditRecord& record) override;
 
   private:
     // Progress shows as its text lines.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 class ChannelSelection;
 class ProgressWindow;
+struct ParamEditRecord;
 
 // The first and last address of "增加节点".
 struct NodeRange {
@@ -40,4 +42,14 @@ class Ui {
     virtual std::optional<std::string> saveFileName(const std::string& filter,
                                                     const std::string& defaultExtension,
                                                     const std::string& startPath) = 0;
+
+    // "密码设定": the password 0..65535; nothing on Cancel. The dialog refuses bad entries
+    // itself (see params/password_entry.h).
+    virtual std::optional<uint16_t> askPassword() = 0;
+    // The value editors over the record; false on Cancel. Enumeration, decimal and
+    // hexadecimal give record.value, the fraction editor record.fraction.
+    virtual bool editEnum(ParamEditRecord& record) = 0;
+    virtual bool editDecimal(ParamEditRecord& record) = 0;
+    virtual bool editHex(ParamEditRecord& record) = 0;
+    virtual bool editFraction(ParamEditRecord& record) = 0;
 };

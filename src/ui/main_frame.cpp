@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,16 +9,16 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include "config/drive_types.h"
 #include "nodes/node_table.h"
 #include "shell/app_context.h"
 #include "ui/frame_commands.h"
 #include "ui/log/view_log.h"
+#include "ui/params/view_select_page.h"
+#include "ui/params/view_show_page.h"
 #include "ui/qt_ui.h"
 
 // The icons live in the library's resources, which a static library must load by hand.
@@ -177,18 +176,12 @@ void CMainFrame::BuildDocks() {
 
 void CMainFrame::BuildClient() {
     splitter_ = new QSplitter(Qt::Horizontal, this);
-    // The parameter group tree and the parameter page list are filled by the parameter
-    // page when it is built.
-    auto* groups = new QTreeWidget(splitter_);
-    groups->setHeaderHidden(true);
-    // The narrow pane scrolls only when a name is wider than it.
-    groups->header()->setStretchLastSection(false);
-    groups->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    auto* page = new QTableWidget(splitter_);
+    auto* groups = new CViewSelectPage(context_.Page(), splitter_);
+    auto* page = new CViewShowPage(context_.Page(), splitter_);
     splitter_->addWidget(groups);
     splitter_->addWidget(page);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({60, 540});
+    splitter_->setSizes({200, 800});
     setCentralWidget(splitter_);
 }
 

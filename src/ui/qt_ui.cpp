@@ -8,6 +8,8 @@
 #include "scope/channel_selection.h"
 #include "ui/channel_select_dialog.h"
 #include "ui/node_range_dialog.h"
+#include "ui/params/password_dialog.h"
+#include "ui/params/value_editor_dialogs.h"
 
 namespace {
 
@@ -70,6 +72,32 @@ bool QtUi::ask(const std::string& text) {
 
 void QtUi::post(std::function<void()> fn) {
     QMetaObject::invokeMethod(&receiver_, std::move(fn), Qt::QueuedConnection);
+}
+
+std::optional<uint16_t> QtUi::askPassword() {
+    CPasswordDlg dialog(parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Password();
+}
+
+bool QtUi::editEnum(ParamEditRecord& record) {
+    CEditEnumDlg dialog(record, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::editDecimal(ParamEditRecord& record) {
+    CEditDecDlg dialog(record, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::editHex(ParamEditRecord& record) {
+    CEditHexDlg dialog(record, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUi::editFraction(ParamEditRecord& record) {
+    CEditFloatDlg dialog(record, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUi::askNodeRange(NodeRange& range) {

@@ -30,6 +30,11 @@ class QtUi : public Ui, private ProgressWindow {
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExtension,
                                             const std::string& startPath) override;
+    std::optional<uint16_t> askPassword() override;
+    bool editEnum(ParamEditRecord& record) override;
+    bool editDecimal(ParamEditRecord& record) override;
+    bool editHex(ParamEditRecord& record) override;
+    bool editFraction(ParamEditRecord& record) override;
 
     // The progress window as it is now; null while it was never opened.
     ProgressView* CurrentProgressView() const { return progress_; }

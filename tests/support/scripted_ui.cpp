@@ -1,5 +1,11 @@
 #include "scripted_ui.h"
 
+#include <cstdlib>
+
+#include "config/format_text.h"
+#include "params/param_edit_record.h"
+#include "params/password_entry.h"
+#include "params/value_format.h"
 #include "scope/channel_selection.h"
 
 void ScriptedUi::message(const std::string& text) {
@@ -134,4 +140,117 @@ std::optional<std::string> ScriptedUi::saveFileName(const std::string& filter,
 std::vector<ScriptedUi::ShownSaveDialog> ScriptedUi::SaveDialogs() const {
     std::lock_guard lock(mutex_);
     return saveDialogs_;
+}
+
+void ScriptedUi::AnswerPassword(const std::string& typed) {
+    std::lock_guard lock(mutex_);
+    passwordAnswers_.push_back(typed);
+}
+
+int ScriptedUi::PasswordDialogs() const {
+    std::lock_guard lock(mutex_);
+    return passwordDialogs_;
+}
+
+std::optional<uint16_t> ScriptedUi::askPassword() {
+    {
+        std::lock_guard lock(mutex_);
+        ++passwordDialogs_;
+    }
+    for (;;) {
+        std::string typed;
+        {
+            std::lock_guard lock(mutex_);
+            if (passwordAnswers_.empty()) return std::nullopt;
+            typed = passwordAnswers_.front();
+            passwordAnswers_.pop_front();
+        }
+        const PasswordVerdict verdict = CheckPasswordText(CutPasswordText(typed));
+        if (verdict.password) return verdict.password;
+        message(verdict.refusal);
+    }
+}
+
+void ScriptedUi::AnswerEditor(const std::string& typed) {
+    std::lock_guard lock(mutex_);
+    editorAnswers_.push_back(typed);
+}
+
+std::vector<ScriptedUi::ShownEditor> ScriptedUi::Editors() const {
+    std::lock_guard lock(mutex_);
+    return editors_;
+}
+
+void ScriptedUi::NoteEditor(const char* title, const ParamEditRecord& record,
+                            const std::string& start) {
+    ShownEditor shown{title,
+                      record.codeLabel,
+                      record.code,
+                      record.valueLabel,
+                      record.descLabel,
+                      record.desc,
+                      start,
+                      {}};
+    if (record.lines != nullptr) shown.lines = *record.lines;
+    std::lock_guard lock(mutex_);
+    editors_.push_back(shown);
+}
+
+std::optional<std::string> ScriptedUi::NextEditorAnswer() {
+    std::lock_guard lock(mutex_);
+    if (editorAnswers_.empty()) return std::nullopt;
+    std::string typed = editorAnswers_.front();
+    editorAnswers_.pop_front();
+    return typed;
+}
+
+bool ScriptedUi::editEnum(ParamEditRecord& record) {
+    NoteEditor(kEnumEditorTitle, record, std::to_string(record.value));
+    const std::optional<std::string> typed = NextEditorAnswer();
+    if (!typed) return false;
+    const size_t line = std::strtoul(typed->c_str(), nullptr, 10);
+    if (record.lines != nullptr && line < record.lines->size()) {
+        record.value = EnumLineValue((*record.lines)[line]).value_or(record.value);
+    }
+    return true;
+}
+
+bool ScriptedUi::editDecimal(ParamEditRecord& record) {
+    NoteEditor(kDecimalEditorTitle, record, std::to_string(record.value));
+    while (const std::optional<std::string> typed = NextEditorAnswer()) {
+        char* end = nullptr;
+        const long value = std::strtol(typed->c_str(), &end, 10);
+        if (typed->empty() || *end != '\0') continue;
+        record.value = static_cast<int32_t>(value);
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedUi::editHex(ParamEditRecord& record) {
+    ParamEditRecord shown = record;
+    shown.valueLabel += " 0X";
+    NoteEditor(kHexEditorTitle, shown, FormatText("%04X", static_cast<unsigned>(record.value)));
+    while (const std::optional<std::string> typed = NextEditorAnswer()) {
+        const std::optional<uint32_t> value = ParseHexInput(typed->substr(0, 4));
+        if (!value) {
+            message(kIllegalHexInputText);
+            continue;
+        }
+        record.value = static_cast<int32_t>(*value);
+        return true;
+    }
+    return false;
+}
+
+bool ScriptedUi::editFraction(ParamEditRecord& record) {
+    NoteEditor(kFractionEditorTitle, record, FormatText("%g", record.fraction));
+    while (const std::optional<std::string> typed = NextEditorAnswer()) {
+        char* end = nullptr;
+        const float value = std::strtof(typed->c_str(), &end);
+        if (typed->empty() || *end != '\0') continue;
+        record.fraction = value;
+        return true;
+    }
+    return false;
 }

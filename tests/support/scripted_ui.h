@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,33 @@ class ScriptedUi : public Ui {
     };
     std::vector<ShownSaveDialog> SaveDialogs() const;
 
+    std::optional<uint16_t> askPassword() override;
+    // Text typed into the next password dialog and confirmed; a refused entry is recorded as
+    // a message and the next one is typed. When none is left the dialog is cancelled.
+    void AnswerPassword(const std::string& typed);
+    int PasswordDialogs() const;
+
+    bool editEnum(ParamEditRecord& record) override;
+    bool editDecimal(ParamEditRecord& record) override;
+    bool editHex(ParamEditRecord& record) override;
+    bool editFraction(ParamEditRecord& record) override;
+    // Text typed into the next editor, then OK; for the enumeration editor the number of the
+    // line chosen. An entry the editor refuses leaves it open for the next answer; when none
+    // is left it is cancelled.
+    void AnswerEditor(const std::string& typed);
+    // Every editor shown, as it opened.
+    struct ShownEditor {
+        std::string title;
+        std::string codeLabel;
+        std::string code;
+        std::string valueLabel;
+        std::string descLabel;
+        std::string desc;
+        std::string start;
+        std::vector<std::string> lines;
+    };
+    std::vector<ShownEditor> Editors() const;
+
     // What the progress window showed, in order: "open", "close", "title:...", "text:...",
     // "bar:position/range".
     std::vector<std::string> ProgressEvents() const;
@@ -76,6 +104,8 @@ class ScriptedUi : public Ui {
     };
 
     void Note(const std::string& event);
+    void NoteEditor(const char* title, const ParamEditRecord& record, const std::string& start);
+    std::optional<std::string> NextEditorAnswer();
 
     mutable std::mutex mutex_;
     RecordingProgress progress_{*this};
@@ -85,6 +115,10 @@ class ScriptedUi : public Ui {
     std::vector<ShownSelection> selections_;
     std::deque<std::string> saveAnswers_;
     std::vector<ShownSaveDialog> saveDialogs_;
+    std::deque<std::string> passwordAnswers_;
+    int passwordDialogs_ = 0;
+    std::deque<std::string> editorAnswers_;
+    std::vector<ShownEditor> editors_;
     std::vector<std::string> messages_;
     std::vector<std::string> questions_;
     std::deque<bool> answers_;

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/drive_types.h"
+#include "config/function_code_table.h"
+
+class CCommEngine;
+class CProgressDlg;
+class NodeTable;
+class ParamValueTable;
+class ProgressOwner;
+class SharedCommSettings;
+class Ui;
+
+// One item of the group tree under its root: a group with definitions.
+struct GroupTreeItem {
+    int group = 0;
+    std::string text;  // "P%X族 %s"
+};
+
+// The parameter page of the page node: the group tree, the list of the shown group, the
+// fetch by blocks, the editors' procedure, the write with read-back and the unlock that
+// either may need. The tree and list widgets show its state and forward clicks to it.
+// Everything public runs on the window thread; completions run on the communication thread
+// and only write fields and post.
+class ParamPage {
+  public:
+    ParamPage(CCommEngine& engine, SharedCommSettings& settings, NodeTable& nodes,
+              const std::array<FunctionCodeTable, kDriveTypeCount>& functionCodes,
+              ParamValueTable& table, ProgressOwner& owner, CProgressDlg& progress, Ui& ui);
+    ParamPage(const ParamPage&) = delete;
+    ParamPage& operator=(const ParamPage&) = delete;
+
+    // The page node changed. Ignored while another operation runs.
+    void OnPageNode(int address);
+    // The page node's drive type changed: the node stays, the tree is rebuilt,
+    // after the running operation when there is one.
+    void OnPageType(uint32_t driveType);
+    // The page node for upload, download and the control panel; 0 for none.
+    int PageNode() const;
+
+    // Group tree. The root names the drive type; empty without definitions.
+    const std::string& TreeRootText() const { return rootText_; }
+    const std::vector<GroupTreeItem>& TreeItems() const { return treeItems_; }
+    // The group whose tree item is selected, or -1 (none, or the root).
+    int SelectedTreeGroup() const { return selectedGroup_; }
+    // The person selected a tree item; -1 for the root.
+    void OnTreeSelection(int group);
+    // Selects group g's item, which shows that group as a selection by hand would.
+    void SelectGroupItem(int group);
+
+    // Page list. Rows hold positions of the shown group.
+    int ShownGroup() const { return group_.load(); }
+    bool FilterOn() const { return filter_.load() != 0; }
+    bool Inactive() const { return inactive_.load() != 0; }
+    const std::vector<int>& Rows() const { return rows_; }
+    // Column 0..4 of a row: "P%X.%02d", name, default, current value, remark.
+    std::string CellText(int row, int column);
+
+    void ShowGroup(int group, bool onlyIfChanged);
+    int FetchPage();
+    // The last position of the block that starts at first (hidden parameters skipped), or -1.
+    int FindPageBlock(int& first) const;
+
+    // "只显示不同项" and "更新该项".
+    void OnToggleFilter();
+    void OnRefreshGroup();
+    bool RefreshEnabled() const;
+    // The page window closes: its pending reads and writes go.
+    void OnClose();
+
+    // Double-click on row position i: the checks, the editor, the write.
+    void EditParameter(int position);
+    int WriteParameter(int position, int32_t value);
+
+    // Listeners: the tree was rebuilt or its selection moved; the rows changed;
+    // the texts changed.
+    void ListenTree(std::function<void()> listener) {
+        treeListeners_.push_back(std::move(listener));
+    }
+    void ListenRows(std::function<void()> listener) {
+        rowListeners_.push_back(std::move(listener));
+    }
+    void ListenRepaint(std::function<void()> listener) {
+        repaintListeners_.push_back(std::move(listener));
+    }
+    // The control panel's "密码锁定" box follows the node's locked flag; posted to the window
+    // thread whenever this page changes that flag or gives up an unlock.
+    void SetLockBoxRefresh(std::function<void()> refresh) { lockBoxRefresh_ = std::move(refresh); }
+
+    // The context of a write deferred by an unlock: position in the high half, value in the low.
+    static uintptr_t DeferredWriteContext(int position, int32_t value) {
+        return (static_cast<uintptr_t>(position) << 16) | (static_cast<uint32_t>(value) & 0xFFFF);
+    }
+
+  private:
+    // What an unlock was for; its address is the unlock's first context word.
+    struct UnlockPurpose {
+        ParamPage* page;
+        int purpose;  // 0 a fetch, 1 a write
+    };
+
+    // Entered with the operation flag held; shows the first group.
+    void RebuildTree();
+    // With the flag held: a drive-type change that had to wait rebuilds the page (true).
+    bool ApplyPendingType();
+    void NotifyTree();
+    void ClearRows();
+    // Fills the rows from the table (window thread); the operation flag is not touched.
+    void FillRows();
+    void PostFillRows();
+    void PostRepaint();
+    void RefreshLockBox();
+    bool TakeOperation();
+    void ReleaseOperation();
+    bool Listening() const;
+    uint16_t WriteRegister(int position) const;
+
+    // Fetch steps shared by the page completion and the unlock.
+    bool AddBlock(int first, int last);
+    void StartFetch();
+    void FailFetch();
+
+    bool AskPasswordAndUnlock(const char* question, const UnlockPurpose& purpose,
+                              uintptr_t context2);
+    bool QueueWrite(int position, int32_t value);
+
+    static void PageReply(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
+                          uint16_t reg, int32_t value, int32_t result);
+    static void WriteDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
+                          uint16_t reg, int32_t value, int32_t result);
+    static void ReReadDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
+                           uint16_t reg, int32_t value, int32_t result);
+    static void UnlockDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
+                           uint16_t reg, int32_t value, int32_t result);
+    void OnPageReply(int first, int last, int32_t data, int32_t result);
+    void OnWriteDone(int position, int32_t result);
+    void OnReReadDone(int position, int32_t data, int32_t result);
+    void OnUnlockDone(int purpose, uintptr_t context2, int32_t result);
+
+    CCommEngine& engine_;
+    SharedCommSettings& settings_;
+    NodeTable& nodes_;
+    const std::array<FunctionCodeTable, kDriveTypeCount>& functionCodes_;
+    ParamValueTable& table_;
+    ProgressOwner& owner_;
+    CProgressDlg& progress_;
+    Ui& ui_;
+
+    // Tree (window thread).
+    std::string rootText_;
+    std::vector<GroupTreeItem> treeItems_;
+    int selectedGroup_ = -1;
+    bool rebuilding_ = false;
+    uint32_t pendingType_ = kNoDriveType;
+
+    // Page: read by completions, so atomic.
+    std::atomic<int> group_{0};
+    std::atomic<uint32_t> filter_{0};
+    std::atomic<uint32_t> inactive_{1};
+    // The current block's replies: completions only, one block at a time.
+    int received_ = 0;
+    bool blockFailed_ = false;
+    int32_t lastError_ = 0;
+
+    std::vector<int> rows_;
+    // Hexadecimal parameters whose ratio message was already shown for this fill.
+    std::vector<int> badRatioShown_;
+
+    const UnlockPurpose unlockForFetch_{this, 0};
+    const UnlockPurpose unlockForWrite_{this, 1};
+
+    std::vector<std::function<void()>> treeListeners_;
+    std::vector<std::function<void()>> rowListeners_;
+    std::vector<std::function<void()>> repaintListeners_;
+    std::function<void()> lockBoxRefresh_;
+};

@@ -1,0 +1,229 @@
+#include <cstdlib>
+
+#include "comm/comm_engine.h"
+#include "comm/comm_settings.h"
+#include "comm/register_map.h"
+#include "comm/result_codes.h"
+#include "config/format_text.h"
+#include "nodes/node_table.h"
+#include "params/param_edit_record.h"
+#include "params/param_page.h"
+#include "params/param_value_table.h"
+#include "params/value_format.h"
+#include "shell/progress_dlg.h"
+#include "shell/progress_owner.h"
+#include "shell/ui.h"
+
+namespace {
+
+constexpr int32_t kPageClass = 0;
+constexpr int32_t kHiddenReadLevel = 2;
+constexpr int32_t kEnumKind = 0;
+constexpr int32_t kHexKind = 2;
+constexpr int32_t kNoDescLines = 255;
+
+enum class Editor { Enumeration, Decimal, Hex, Fraction };
+
+}  // namespace
+
+void ParamPage::EditParameter(int i) {
+    const int node = table_.Node();
+    if (node == 0 || node >= kNodeCount) return;
+    if (!engine_.CommOpen()) {
+        ui_.message("目前处于离线状态, 该功能码不能更改.请设置为在线再操作,谢谢!");
+        return;
+    }
+    const int group = group_;
+    const FunctionCodeTable* defs = table_.Table();
+    if (Listening() || defs == nullptr || table_.GetGroupState(group) != Loaded || inactive_ ||
+        i < 0 || i >= defs->GetCount(group)) {
+        return;
+    }
+    const ScaledValue current = table_.GetValue(group, i);
+    if (current.ratio == 0) return;
+    const int32_t r = std::abs(current.ratio);
+    if (progress_.OperationInProgress()) return;
+    if (pendingType_ != kNoDriveType) {
+        if (TakeOperation()) ApplyPendingType();
+        return;
+    }
+
+    const int maxGroup = table_.GetBoundGroup(group, i, ParamValueTable::kMaximum);
+    if (maxGroup == -1) {
+        ui_.message(
+            FormatText("获取[P%X.%02d]的最大值信息发生配置错误,该功能码目前不能更新,请检查配置文件",
+                       group, i));
+        return;
+    }
+    if (maxGroup >= 0 && table_.GetGroupState(maxGroup) != Loaded) {
+        if (ui_.ask(FormatText("[P%X.%02d]的最大值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
+                               maxGroup))) {
+            SelectGroupItem(maxGroup);
+        }
+        return;
+    }
+    const int minGroup = table_.GetBoundGroup(group, i, ParamValueTable::kMinimum);
+    if (minGroup == -1) {
+        ui_.message(
+            FormatText("获取[P%X.%02d]的最小值信息发生配置错误,该功能码目前不能更新,请检查配置文件",
+                       group, i));
+        return;
+    }
+    if (minGroup >= 0 && table_.GetGroupState(minGroup) != Loaded) {
+        if (ui_.ask(FormatText("[P%X.%02d]的最小值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
+                               minGroup)) &&
+            TakeOperation()) {
+            ShowGroup(minGroup, true);
+        }
+        return;
+    }
+
+    const FunctionCodeDef* def = defs->Find(group, i);
+    if (def->name.empty() || def->descLines.empty() ||
+        defs->GetDescCount(group, i) == kNoDescLines) {
+        return;
+    }
+    ParamEditRecord record;
+    record.code = FormatText("P%X.%02d", group, def->subCode);
+    record.desc = def->name;
+    record.lines = &def->descLines;
+    record.lineCount = static_cast<int32_t>(def->descLines.size());
+    const bool hidden = static_cast<int32_t>(def->readLevel) == kHiddenReadLevel;
+    const int32_t start = hidden ? 0 : current.value;
+    const int32_t kind = static_cast<int32_t>(def->valueKind);
+    const Editor editor = r != 1              ? Editor::Fraction
+                          : kind == kEnumKind ? Editor::Enumeration
+                          : kind == kHexKind  ? Editor::Hex
+                                              : Editor::Decimal;
+    int32_t wanted = 0;
+    switch (editor) {
+        case Editor::Fraction:
+            record.fraction = static_cast<float>(start) / static_cast<float>(r);
+            if (!ui_.editFraction(record)) return;
+            wanted = FractionToValue(record.fraction, current.ratio);
+            break;
+        case Editor::Enumeration:
+            record.value = start;
+            if (!ui_.editEnum(record)) return;
+            wanted = record.value;
+            break;
+        case Editor::Hex:
+            record.value = start;
+            if (!ui_.editHex(record)) return;
+            wanted = record.value;
+            break;
+        case Editor::Decimal:
+            record.value = start;
+            if (!ui_.editDecimal(record)) return;
+            wanted = record.value;
+            break;
+    }
+    // A hidden parameter shows no value to compare with, so it is always written.
+    if (wanted == current.value && !hidden) return;
+    if (table_.ValidateRange(group, i, wanted) != 0) {
+        const int32_t min = table_.GetMinValue(group, i);
+        const int32_t max = table_.GetMaxValue(group, i);
+        ui_.message(editor == Editor::Fraction ? RangeMessageFraction(min, max, current.ratio)
+                    : editor == Editor::Hex    ? RangeMessageHex(min, max)
+                                               : RangeMessageInteger(min, max));
+        return;
+    }
+    WriteParameter(i, wanted);
+}
+
+uint16_t ParamPage::WriteRegister(int position) const {
+    const auto address = static_cast<uint16_t>(table_.Table()->GetAddress(group_, position));
+    return ParameterWriteAddress(address, settings_.Load().EepromMode);
+}
+
+int ParamPage::WriteParameter(int i, int32_t value) {
+    const int group = group_;
+    const FunctionCodeTable* defs = table_.Table();
+    const int32_t modifyLevel = defs ? defs->GetModifyLevel(group, i) : 3;
+    if (modifyLevel != 0 && modifyLevel != 1) {
+        ui_.message("该功能码不允许修改, 谢谢");
+        return -1;
+    }
+    const int node = table_.Node();
+    const uint32_t status = nodes_.GetStatus(node);
+    if (modifyLevel == 1 && (status == kStatusForward || status == kStatusReverse)) {
+        ui_.message(FormatText("该功能码运行状态不可更改,当前站点[%d],当前运行状态[%s]", node,
+                               status == kStatusForward ? "正转" : "反转"));
+        return -1;
+    }
+    if (!TakeOperation()) return -1;
+    if (nodes_.GetLocked(node) == 0) {
+        if (QueueWrite(i, value)) return 0;
+        ReleaseOperation();
+        return -1;
+    }
+    if (ui_.ask("系统已经被锁定,需要输入密码才可以!现在就解除锁定?") &&
+        AskPasswordAndUnlock(nullptr, unlockForWrite_, DeferredWriteContext(i, value))) {
+        return 0;
+    }
+    ReleaseOperation();
+    nodes_.SetLocked(node, 1);
+    RefreshLockBox();
+    return -1;
+}
+
+bool ParamPage::QueueWrite(int position, int32_t value) {
+    return engine_.AddTask(kPageClass, table_.Node(), kFunctionWrite, WriteRegister(position),
+                           WriteDone, reinterpret_cast<uintptr_t>(this),
+                           static_cast<uintptr_t>(position), value & 0xFFFF) == 0;
+}
+
+void ParamPage::WriteDone(uintptr_t context1, uintptr_t context2, uint8_t, uint8_t, uint16_t,
+                          int32_t, int32_t result) {
+    reinterpret_cast<ParamPage*>(context1)->OnWriteDone(static_cast<int>(context2), result);
+}
+
+void ParamPage::OnWriteDone(int i, int32_t result) {
+    if (result == result::kDeleted) {
+        ReleaseOperation();
+        return;
+    }
+    const int group = group_;
+    const FunctionCodeTable* defs = table_.Table();
+    if (result == result::kOk) {
+        // What the drive keeps of a hidden parameter is never shown, so it is not read back.
+        if (defs->GetReadLevel(group, i) == kHiddenReadLevel ||
+            QueueParameterRead(engine_, kPageClass, static_cast<uint8_t>(table_.Node()),
+                               static_cast<uint16_t>(defs->GetAddress(group, i)), ReReadDone,
+                               reinterpret_cast<uintptr_t>(this), static_cast<uintptr_t>(i)) != 0) {
+            ReleaseOperation();
+        }
+        return;
+    }
+    if (result == result::kLocked) {
+        nodes_.SetLocked(table_.Node(), 1);
+        RefreshLockBox();
+        ReleaseOperation();
+        owner_.ShowMessageLater("该站点已经被密码锁定,请解锁后再处理");
+        return;
+    }
+    owner_.ShowMessageLater(
+        FormatText("由于其他原因,返回失败,失败码为[%s],写参数失败", ResultText(result)));
+    ReleaseOperation();
+}
+
+void ParamPage::ReReadDone(uintptr_t context1, uintptr_t context2, uint8_t, uint8_t, uint16_t,
+                           int32_t value, int32_t result) {
+    reinterpret_cast<ParamPage*>(context1)->OnReReadDone(static_cast<int>(context2), value, result);
+}
+
+void ParamPage::OnReReadDone(int i, int32_t data, int32_t result) {
+    const int group = group_;
+    if (result == result::kOk) {
+        const int32_t ratio = table_.Table()->GetRatio(group, i);
+        table_.SetValue(group, i, RawToValue(ratio, static_cast<uint16_t>(data)), 1);
+        if (filter_) PostFillRows();
+        PostRepaint();
+    } else if (result == result::kLocked) {
+        owner_.ShowMessageLater("系统被锁定,重新获取设置的参数失败");
+    } else if (result != result::kDeleted) {
+        owner_.ShowMessageLater(FormatText(
+            "由于其他原因,返回失败,失败码为[%s],重新获取设置的参数失败", ResultText(result)));
+    }
+    ReleaseOperation();
+}
