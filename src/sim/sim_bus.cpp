@@ -88,12 +88,12 @@ SimBus::~SimBus() {
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-int SimBus::AddDrive(const SimDriveSpec& spec) {
-    if (spec.address < 1 || spec.address > kMaxSimulatedDrives) return -1;
-    if (spec.driveType >= static_cast<uint32_t>(kDriveTypeCount)) return -1;
+int SimBus::AddDrive(const SimDriveSpec& setup) {
+    if (setup.address < 1 || setup.address > kMaxSimulatedDrives) return -1;
+    if (setup.driveType >= static_cast<uint32_t>(kDriveTypeCount)) return -1;
     std::lock_guard lock(mutex_);
-    if (nodes_.count(spec.address) != 0) return -1;
-    nodes_[spec.address].drive = std::make_unique<SimDrive>(spec, live_, clock_.Now());
+    if (nodes_.count(setup.address) != 0) return -1;
+    nodes_[setup.address].drive = std::make_unique<SimDrive>(setup, live_, clock_.Now());
     return 0;
 }
 

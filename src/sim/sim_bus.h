@@ -40,7 +40,7 @@ class SimBus {
     const std::string& DevicePath() const { return devicePath_; }
 
     // -1 when the address is not 1..247 or already served, or the type is unknown.
-    int AddDrive(const SimDriveSpec& spec);
+    int AddDrive(const SimDriveSpec& setup);
     // -1 for an address without a drive.
     int SetFaults(uint8_t address, const SimFaults& faults);
 

@@ -27,14 +27,14 @@ std::vector<uint8_t> Exception(uint8_t function, uint8_t code) {
 }
 }  // namespace
 
-SimDrive::SimDrive(const SimDriveSpec& spec, const SimLiveTables& live, Clock::TimePoint now)
-    : address_(spec.address),
-      typeCode_(TypeCodeOfDriveType(spec.driveType)),
-      password_(spec.password),
-      locked_(spec.password.has_value()),
-      parameters_(spec.parameters),
+SimDrive::SimDrive(const SimDriveSpec& setup, const SimLiveTables& live, Clock::TimePoint now)
+    : address_(setup.address),
+      typeCode_(TypeCodeOfDriveType(setup.driveType)),
+      password_(setup.password),
+      locked_(setup.password.has_value()),
+      parameters_(setup.parameters),
       live_(live),
-      motion_(spec.address, now) {}
+      motion_(setup.address, now) {}
 
 bool SimDrive::Running() const {
     return status_ == kStatusForward || status_ == kStatusReverse;

@@ -21,7 +21,7 @@ struct SimDriveSpec {
 // One drive's registers and the rules it answers by.
 class SimDrive {
   public:
-    SimDrive(const SimDriveSpec& spec, const SimLiveTables& live, Clock::TimePoint now);
+    SimDrive(const SimDriveSpec& setup, const SimLiveTables& live, Clock::TimePoint now);
 
     // Executes a request (function code first, no address, no checksum) and returns the
     // reply the same way: the echo or the values, or the function code with bit 7 and the

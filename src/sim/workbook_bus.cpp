@@ -19,12 +19,12 @@ std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
         return nullptr;
     }
     for (const DriveOption& drive : drives) {
-        SimDriveSpec spec;
-        spec.address = drive.address;
-        spec.driveType = drive.driveType;
-        spec.password = drive.password;
-        spec.parameters = ParametersFromTable(tables->functionCodes[drive.driveType]);
-        if (bus->AddDrive(spec) != 0) {
+        SimDriveSpec setup;
+        setup.address = drive.address;
+        setup.driveType = drive.driveType;
+        setup.password = drive.password;
+        setup.parameters = ParametersFromTable(tables->functionCodes[drive.driveType]);
+        if (bus->AddDrive(setup) != 0) {
             ui.message("drive address " + std::to_string(drive.address) + " is given twice");
             return nullptr;
         }

@@ -39,10 +39,10 @@ class LogOfDiscovery : public ::testing::Test {
         engine->SetFrameLogHook(FrameLog::WriteLog, &log);
         for (int module = 0; module < kLogModuleCount; ++module)
             log.Settings().SetModule(module, {true, false});
-        SimDriveSpec spec;
-        spec.address = 2;
-        spec.driveType = 5;
-        ASSERT_EQ(bus->AddDrive(spec), 0);
+        SimDriveSpec setup;
+        setup.address = 2;
+        setup.driveType = 5;
+        ASSERT_EQ(bus->AddDrive(setup), 0);
     }
     void TearDown() override { std::filesystem::remove(path); }
 

@@ -37,10 +37,10 @@ class NodeDiscovery : public ::testing::Test {
     }
 
     void AddDrive(uint8_t address, uint32_t driveType) {
-        SimDriveSpec spec;
-        spec.address = address;
-        spec.driveType = driveType;
-        ASSERT_EQ(bus->AddDrive(spec), 0);
+        SimDriveSpec setup;
+        setup.address = address;
+        setup.driveType = driveType;
+        ASSERT_EQ(bus->AddDrive(setup), 0);
     }
 
     void Pump() {

@@ -79,12 +79,12 @@ class PageTest : public ::testing::Test {
     }
 
     void AddDrive(std::optional<uint16_t> password = {}) {
-        SimDriveSpec spec;
-        spec.address = kNode;
-        spec.driveType = 0;
-        spec.password = password;
-        spec.parameters = ParametersFromTable(tables[0]);
-        ASSERT_EQ(bus->AddDrive(spec), 0);
+        SimDriveSpec setup;
+        setup.address = kNode;
+        setup.driveType = 0;
+        setup.password = password;
+        setup.parameters = ParametersFromTable(tables[0]);
+        ASSERT_EQ(bus->AddDrive(setup), 0);
         nodes.SetDriveType(kNode, 0);
         nodes.SetStatus(kNode, kStatusStandby);
     }

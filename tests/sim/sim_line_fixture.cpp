@@ -21,12 +21,12 @@ void SimLineTest::StartBus(const SimLineOptions& options, SimLiveTables live) {
 }
 
 void SimLineTest::AddDrive(uint8_t address, uint32_t driveType, std::optional<uint16_t> password) {
-    SimDriveSpec spec;
-    spec.address = address;
-    spec.driveType = driveType;
-    spec.password = password;
-    spec.parameters = TestParameters();
-    ASSERT_EQ(bus->AddDrive(spec), 0);
+    SimDriveSpec setup;
+    setup.address = address;
+    setup.driveType = driveType;
+    setup.password = password;
+    setup.parameters = TestParameters();
+    ASSERT_EQ(bus->AddDrive(setup), 0);
 }
 
 void SimLineTest::Connect() {

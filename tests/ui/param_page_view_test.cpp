@@ -54,10 +54,10 @@ class ParamPageViewTest : public ::testing::Test {
         std::string error;
         bus = SimBus::Start({}, {}, error);
         ASSERT_TRUE(bus) << error;
-        SimDriveSpec spec;
-        spec.address = kNode;
-        spec.parameters = ParametersFromTable(tables[0]);
-        ASSERT_EQ(bus->AddDrive(spec), 0);
+        SimDriveSpec setup;
+        setup.address = kNode;
+        setup.parameters = ParametersFromTable(tables[0]);
+        ASSERT_EQ(bus->AddDrive(setup), 0);
         nodes.SetDriveType(kNode, 0);
         nodes.SetStatus(kNode, kStatusStandby);
         ports.Set(0, bus->DevicePath());
