@@ -189,6 +189,7 @@ TEST_F(PageTest, PageNodeBuildsTheTreeAndFetchesTheFirstGroup) {
 struct BlockCase {
     int group;
     std::vector<std::pair<uint16_t, uint16_t>> reads;  // first register, count
+    friend void PrintTo(const BlockCase& c, std::ostream* os) { *os << "P" << c.group; }
 };
 
 class PageBlocks : public PageTest, public ::testing::WithParamInterface<BlockCase> {};
