@@ -15,10 +15,9 @@ struct NodeRange {
     int end = 1;
 };
 
-// The core's only way to reach the person at the desk. The Qt window implements it with
-// dialogs; tests implement it with a scripted fake that records every text word for word.
-// Later dialogs (password, value editors, node range, selection, file names) join it as
-// typed calls.
+// The core's only way to reach the person at the desk: one call per kind of dialog. The Qt
+// window implements it with dialogs; tests implement it with a scripted fake that records
+// every text word for word.
 class Ui {
   public:
     virtual ~Ui() = default;
