@@ -192,7 +192,9 @@ struct BlockCase {
     friend void PrintTo(const BlockCase& c, std::ostream* os) { *os << "P" << c.group; }
 };
 
-class PageBlocks : public PageTest, public ::testing::WithParamInterface<BlockCase> {};
+// The parameter interface first: behind the large page fixture its offset is too big for
+// the sanitizer's type check.
+class PageBlocks : public ::testing::WithParamInterface<BlockCase>, public PageTest {};
 
 TEST_P(PageBlocks, GroupIsReadInBlocksOfConsecutiveShownRegisters) {
     AddDrive();
