@@ -86,7 +86,6 @@ class CCommEngine {
     bool RunOnePass();
     // One tick of the time wheel.
     void Tick();
-    uint16_t CurrentSlot();
 
     // Channel (user-interface thread).
     int Connect(int on);
@@ -115,15 +114,10 @@ class CCommEngine {
 
     void SetFrameLogHook(FrameLogHook hook, void* owner);
     void SetStopFlag() { stop_.store(true); }
-    bool Stopping() const { return stop_.load(); }
 
     int32_t NoReplyCount(uint8_t node) const { return noReply_[node].load(); }
     void ResetNoReplyCount(uint8_t node) { noReply_[node].store(0); }
 
-    const uint8_t* TransmitBuffer() const { return tx_; }
-    int32_t TransmitLength() const { return txLength_; }
-    const uint8_t* ReceiveBuffer() const { return rx_; }
-    int32_t ReceiveLength() const { return rxLength_; }
 
   private:
     CommTask* NewRecord(int32_t taskClass);

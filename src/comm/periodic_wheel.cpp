@@ -109,11 +109,6 @@ void CCommEngine::Tick() {
     currentSlot_ = nextSlot;
 }
 
-uint16_t CCommEngine::CurrentSlot() {
-    std::lock_guard lock(taskLock_);
-    return currentSlot_;
-}
-
 void CCommEngine::PeriodicThread() {
     while (!stop_.load()) {
         const Clock::TimePoint t0 = clock_.Now();

@@ -19,7 +19,6 @@ inline constexpr uint16_t kDoNotStoreBit = 0x8000;
 
 inline constexpr uint8_t kFunctionRead = 3;
 inline constexpr uint8_t kFunctionWrite = 6;
-inline constexpr uint8_t kFunctionDiagnostics = 8;
 inline constexpr uint8_t kBroadcastNode = 0;
 // How often a monitored node's type code is read again.
 inline constexpr uint32_t kTypeWatchPeriodMs = 60000;
