@@ -106,8 +106,8 @@ class CCommEngine {
     void BuildFrame();
     int32_t SendData();
     int32_t ReciveData();
-    // After a broadcast no drive answers; the line is kept quiet for t3.5 + 1.
-    void WaitBroadcastQuiet() { clock_.SleepMs(T35() + 1); }
+    // Sends the current transaction and takes its reply; its result code.
+    int32_t Exchange();
     // Register i of a function 3 reply, and the echoed value of a function 6 or 8 reply.
     uint16_t ReplyRegister(int index) const;
     uint16_t ReplyEchoValue() const;
@@ -117,7 +117,6 @@ class CCommEngine {
 
     int32_t NoReplyCount(uint8_t node) const { return noReply_[node].load(); }
     void ResetNoReplyCount(uint8_t node) { noReply_[node].store(0); }
-
 
   private:
     CommTask* NewRecord(int32_t taskClass);

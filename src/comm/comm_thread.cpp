@@ -41,6 +41,18 @@ CommTask* CCommEngine::FirstRunnable(TaskList& queue) {
     return nullptr;
 }
 
+int32_t CCommEngine::Exchange() {
+    BuildFrame();
+    const int32_t sent = SendData();
+    if (sent != result::kOk) return sent;
+    if (current_.node == 0) {
+        // Nobody answers a broadcast: the line is only kept quiet for t3.5 + 1.
+        clock_.SleepMs(T35() + 1);
+        return result::kOk;
+    }
+    return ReciveData();
+}
+
 bool CCommEngine::RunTransaction(TaskList& queue) {
     {
         std::lock_guard lock(taskLock_);
@@ -48,20 +60,14 @@ bool CCommEngine::RunTransaction(TaskList& queue) {
         if (first == nullptr) return false;
         BeginTransaction(first);
     }
-    BuildFrame();
-    int32_t code = SendData();
+    const int32_t code = Exchange();
     const uint8_t node = current_.node;
-    if (code == result::kOk && node == 0) {
-        WaitBroadcastQuiet();
-    } else if (code == result::kOk) {
-        code = ReciveData();
-        if (noReply_[node].load() >= kNodeLostTimeouts) {
-            std::lock_guard lock(taskLock_);
-            CompleteTransaction(code);
-            DropNodeTasks(node);
-            if (nodeLostHook_) nodeLostHook_(nodeLostOwner_, node);
-            return true;
-        }
+    if (node != 0 && noReply_[node].load() >= kNodeLostTimeouts) {
+        std::lock_guard lock(taskLock_);
+        CompleteTransaction(code);
+        DropNodeTasks(node);
+        if (nodeLostHook_) nodeLostHook_(nodeLostOwner_, node);
+        return true;
     }
     std::lock_guard lock(taskLock_);
     CompleteTransaction(code);
