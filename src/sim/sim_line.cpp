@@ -12,28 +12,11 @@
 #include <cstring>
 #include <thread>
 
+#include "comm/termios_speed.h"
+
 namespace {
 constexpr int kBitsPerCharacter = 11;
 constexpr int kWritableWaitMs = 1000;
-
-speed_t SpeedFor(int baud) {
-    switch (baud) {
-        case 1200:
-            return B1200;
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        default:
-            return B0;
-    }
-}
 
 std::string SystemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
