@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "comm/comm_engine.h"
-#include "comm/posix_serial_port.h"
 #include "config/monitor_table.h"
+#include "engine_on_simulated_line.h"
 #include "log/frame_log.h"
 #include "log/log_text.h"
 #include "nodes/node_commands.h"
@@ -24,16 +24,12 @@ namespace {
 
 // A discovery over a real line to the simulator with every module logging everything and
 // the log file open. The test thread is both the communication and the window thread.
-class LogOfDiscovery : public ::testing::Test {
+class LogOfDiscovery : public EngineOnSimulatedLine {
   protected:
     void SetUp() override {
-        std::string error;
-        bus = SimBus::Start({}, {}, error);
-        ASSERT_TRUE(bus) << error;
-        ports.Set(0, bus->DevicePath());
+        EngineOnSimulatedLine::SetUp();
+        if (HasFatalFailure()) return;
         monitor.SetNodeRows();
-        engine = std::make_unique<CCommEngine>(settings, ports, ui,
-                                               std::make_unique<PosixSerialPort>(), clock);
         commands = std::make_unique<NodeCommands>(*engine, settings, nodes, monitor, owner,
                                                   progress, selection, ui);
         engine->SetFrameLogHook(FrameLog::WriteLog, &log);
@@ -46,24 +42,12 @@ class LogOfDiscovery : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove(path); }
 
-    void Pump() {
-        while (engine->RunOnePass())
-            ui.RunPosted();
-        ui.RunPosted();
-    }
-
-    std::unique_ptr<SimBus> bus;
-    ScriptedUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
-    SystemClock clock;
     NodeTable nodes;
     MonitorTable monitor;
     NodeSelection selection{nodes};
     CProgressDlg progress{ui.progressWindow()};
     ProgressOwner owner{ui, progress};
     FrameLog log{ui};
-    std::unique_ptr<CCommEngine> engine;
     std::unique_ptr<NodeCommands> commands;
     std::string path = (std::filesystem::temp_directory_path() /
                         ("vantaro_discovery_" + std::to_string(::getpid()) + ".log"))

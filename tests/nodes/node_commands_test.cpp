@@ -3,10 +3,10 @@
 #include <cerrno>
 
 #include "comm/comm_engine.h"
-#include "comm/posix_serial_port.h"
 #include "comm/register_map.h"
 #include "config/monitor_table.h"
 #include "engine_fixture.h"
+#include "engine_on_simulated_line.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
@@ -18,19 +18,13 @@ namespace {
 
 constexpr const char* kAddPrompt = "目前处于离线状态,不能增加节点,是否要设置在线状态?";
 
-// The node commands over a real line to the simulator. The test thread plays both the
-// communication thread (one pass at a time) and the window thread (running what was posted),
-// so that every progress text is seen in order.
-class NodeDiscovery : public ::testing::Test {
+// The node commands over a real line to the simulator.
+class NodeDiscovery : public EngineOnSimulatedLine {
   protected:
     void SetUp() override {
-        std::string error;
-        bus = SimBus::Start({}, {}, error);
-        ASSERT_TRUE(bus) << error;
-        ports.Set(0, bus->DevicePath());
+        EngineOnSimulatedLine::SetUp();
+        if (HasFatalFailure()) return;
         monitor.SetNodeRows();
-        engine = std::make_unique<CCommEngine>(settings, ports, ui,
-                                               std::make_unique<PosixSerialPort>(), clock);
         commands = std::make_unique<NodeCommands>(*engine, settings, nodes, monitor, owner,
                                                   progress, selection, ui);
         engine->SetNodeLostHook(NodeCommands::NodeLost, commands.get());
@@ -41,12 +35,6 @@ class NodeDiscovery : public ::testing::Test {
         setup.address = address;
         setup.driveType = driveType;
         ASSERT_EQ(bus->AddDrive(setup), 0);
-    }
-
-    void Pump() {
-        while (engine->RunOnePass())
-            ui.RunPosted();
-        ui.RunPosted();
     }
 
     // The texts the progress window showed, in order.
@@ -66,17 +54,11 @@ class NodeDiscovery : public ::testing::Test {
         return steps;
     }
 
-    std::unique_ptr<SimBus> bus;
-    ScriptedUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
-    SystemClock clock;
     NodeTable nodes;
     MonitorTable monitor;
     NodeSelection selection{nodes};
     CProgressDlg progress{ui.progressWindow()};
     ProgressOwner owner{ui, progress};
-    std::unique_ptr<CCommEngine> engine;
     std::unique_ptr<NodeCommands> commands;
 };
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "comm/comm_engine.h"
-#include "comm/posix_serial_port.h"
 #include "comm/register_map.h"
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
+#include "engine_on_simulated_line.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
@@ -64,15 +64,11 @@ std::array<FunctionCodeTable, kDriveTypeCount> PageTables() {
     return tables;
 }
 
-class PageTest : public ::testing::Test {
+class PageTest : public EngineOnSimulatedLine {
   protected:
     void SetUp() override {
-        std::string error;
-        bus = SimBus::Start({}, {}, error);
-        ASSERT_TRUE(bus) << error;
-        ports.Set(0, bus->DevicePath());
-        engine = std::make_unique<CCommEngine>(settings, ports, ui,
-                                               std::make_unique<PosixSerialPort>(), clock);
+        EngineOnSimulatedLine::SetUp();
+        if (HasFatalFailure()) return;
         page = std::make_unique<ParamPage>(*engine, settings, nodes, tables, table, owner, progress,
                                            ui);
         page->SetLockBoxRefresh([this] { ++lockBoxRefreshes; });
@@ -94,13 +90,6 @@ class PageTest : public ::testing::Test {
         ASSERT_EQ(engine->Connect(1), 0);
         page->OnPageNode(kNode);
         Pump();
-    }
-
-    void Pump() {
-        ui.RunPosted();
-        while (engine->RunOnePass())
-            ui.RunPosted();
-        ui.RunPosted();
     }
 
     void Select(int group) {
@@ -143,17 +132,11 @@ class PageTest : public ::testing::Test {
         Pump();
     }
 
-    std::unique_ptr<SimBus> bus;
-    ScriptedUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
-    SystemClock clock;
     NodeTable nodes;
     std::array<FunctionCodeTable, kDriveTypeCount> tables = PageTables();
     ParamValueTable table{nodes, tables};
     CProgressDlg progress{ui.progressWindow()};
     ProgressOwner owner{ui, progress};
-    std::unique_ptr<CCommEngine> engine;
     std::unique_ptr<ParamPage> page;
     int lockBoxRefreshes = 0;
     size_t seenBefore = 0;
