@@ -16,6 +16,8 @@
 #include "pty_peer.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -36,12 +38,10 @@ struct Counter {
     std::condition_variable cv;
     int done = 0;
 
-    static void Completed(uintptr_t context1, uintptr_t, uint8_t, uint8_t, uint16_t, int32_t,
-                          int32_t) {
-        auto* self = reinterpret_cast<Counter*>(context1);
-        std::lock_guard lock(self->mutex);
-        ++self->done;
-        self->cv.notify_all();
+    void OnReply(const Reply&) {
+        std::lock_guard lock(mutex);
+        ++done;
+        cv.notify_all();
     }
 
     void WaitFor(int count) {
@@ -59,7 +59,7 @@ double CpuSeconds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const int reads = argc > 1 ? std::atoi(argv[1]) : 100;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 5;
 
@@ -73,13 +73,13 @@ int main(int argc, char** argv) {
     if (engine.Connect(1) != 0 || !engine.Start()) return 1;
 
     Counter counter;
-    const auto context = reinterpret_cast<uintptr_t>(&counter);
+    const Completion done = Bind<&Counter::OnReply>(counter);
     // Warm up once, then time reads one after the other.
-    engine.AddTaskRange(0, 1, 3, 0x1000, 16, Counter::Completed, context, 0, 0);
+    engine.AddTaskRange(TaskClass::Page, 1, 3, 0x1000, 16, done, 0);
     counter.WaitFor(16);
     const auto start = Steady::now();
     for (int i = 1; i <= reads; ++i) {
-        engine.AddTaskRange(0, 1, 3, 0x1000, 16, Counter::Completed, context, 0, 0);
+        engine.AddTaskRange(TaskClass::Page, 1, 3, 0x1000, 16, done, 0);
         counter.WaitFor(16 * (i + 1));
     }
     const double perRead =
@@ -95,14 +95,13 @@ int main(int argc, char** argv) {
     // wait on the wheel, and the engine is idle but for its ticks.
     const int before = counter.done;
     for (int i = 0; i < 200; ++i) {
-        engine.AddPeriodicTask(4, 2 + i % 8, 3, 0x0100 + 2 * i, Counter::Completed, 600000, context,
-                               0);
+        engine.AddPeriodicTask(TaskClass::Monitor, 2 + i % 8, 3, 0x0100 + 2 * i, done, 600000);
     }
     for (int i = 0; i < 5; ++i) {
-        engine.AddPeriodicTask(1, 1, 3, 0x0300 + 2 * i, Counter::Completed, 600000, context, 0);
+        engine.AddPeriodicTask(TaskClass::AnalogScope, 1, 3, 0x0300 + 2 * i, done, 600000);
     }
     for (int i = 0; i < 16; ++i) {
-        engine.AddPeriodicTask(2, 1, 3, 0x0400 + 2 * i, Counter::Completed, 600000, context, 0);
+        engine.AddPeriodicTask(TaskClass::TerminalScope, 1, 3, 0x0400 + 2 * i, done, 600000);
     }
     counter.WaitFor(before + 221);
     const double cpu0 = CpuSeconds();
@@ -116,4 +115,10 @@ int main(int argc, char** argv) {
         100.0 * cpu / wall, cpu, wall);
     engine.Stop();
     return 0;
+}
+
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+    return vantaro::Main(argc, argv);
 }

@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "log/frame_log.h"
-#include "shell/console_ui.h"
+#include "base/console_ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -39,7 +41,7 @@ double ReadOnLineNanoseconds(int baud) {
 
 }  // namespace
 
-int main() {
+int Main() {
     constexpr int kRecords = 1000000;
     DroppingUi ui;
     FrameLog log(ui);
@@ -57,4 +59,10 @@ int main() {
     std::printf("one-register read at 38400 baud:  %.0f us on the line\n", read / 1000);
     std::printf("two records per read add %.4f %% to it\n", 100.0 * 2 * logged / read);
     return ui.posted > 0 ? 0 : 1;
+}
+
+}  // namespace vantaro
+
+int main() {
+    return vantaro::Main();
 }

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "log/frame_log.h"
-#include "shell/console_ui.h"
+#include "base/console_ui.h"
 #include "ui/log/log_table_model.h"
 #include "ui/log/view_log.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -33,7 +35,7 @@ class QtPostingUi : public ConsoleUi {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QtPostingUi ui;
@@ -79,4 +81,10 @@ int main(int argc, char** argv) {
                 view.Model()->rowCount(), pages, static_cast<long long>(scrollMs),
                 static_cast<double>(scrollMs) / pages);
     return view.Model()->rowCount() == kLogMaxRows ? 0 : 1;
+}
+
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+    return vantaro::Main(argc, argv);
 }

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "comm/port_map.h"
+#include "comm/posix_serial_port.h"
 #include "shell/app_context.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
+#include "config/workbook_path.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -64,7 +68,7 @@ bool HasDisplay() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     Arguments args;
     std::string error;
     if (!Parse(argc, argv, args, error)) {
@@ -86,18 +90,25 @@ int main(int argc, char** argv) {
     std::unique_ptr<ConfigTables> tables = AppContext::LoadWorkbook(workbook, ui);
     if (!tables) return 1;
 
-    std::unique_ptr<SimBus> bus;
+    std::unique_ptr<sim::SimBus> bus;
     if (args.simulate) {
-        bus = StartSimulatedLine(workbook, ui, stdout);
+        bus = sim::StartSimulatedLine(workbook, ui, stdout);
         if (!bus) return 1;
         args.ports.Set(0, bus->DevicePath());
     }
 
-    AppContext context(std::move(tables), args.ports, ui);
-    if (!context.Started()) return 1;
+    SystemClock clock;
+    AppContext context(std::move(tables), args.ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    if (!context.Start()) return 1;
     CMainFrame frame(context, ui);
     // Without a window manager nothing maximises the window: give it the screen first.
     frame.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     frame.showMaximized();
     return app.exec();
+}
+
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+    return vantaro::Main(argc, argv);
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace vantaro {
+
 bool CliArgs::Parse(const std::vector<std::string>& words, const std::vector<std::string>& known,
                     const std::vector<std::string>& flags) {
     for (size_t i = 0; i < words.size(); ++i) {
@@ -57,3 +59,5 @@ std::optional<long> ParseNumber(const std::string& text, long min, long max) {
     }
     return value;
 }
+
+}  // namespace vantaro

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 // "--name value" options of one command. Parse() fails on an unknown or valueless option.
 class CliArgs {
   public:
@@ -26,3 +28,5 @@ class CliArgs {
 
 // A number in decimal or with a 0x prefix, within [min, max].
 std::optional<long> ParseNumber(const std::string& text, long min, long max);
+
+}  // namespace vantaro

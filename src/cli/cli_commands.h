@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 // Exit statuses of every command.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
@@ -21,3 +23,5 @@ int RunCheckWorkbook(const std::vector<std::string>& args);
 // Prints "vantaro-cli: <problem>" and the command's usage on stderr; returns kExitUsage.
 int UsageError(const CliCommand& command, const std::string& problem);
 const CliCommand& FindCommand(const std::string& name);
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 
 #include "cli/cli_commands.h"
 
+namespace vantaro {
+
 namespace {
 
 constexpr const char* kLineOptions =
@@ -42,7 +44,7 @@ int UsageError(const CliCommand& command, const std::string& problem) {
     return kExitUsage;
 }
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "help") == 0) {
         PrintHelp(argc < 2 ? stderr : stdout);
         return argc < 2 ? kExitUsage : kExitOk;
@@ -53,4 +55,10 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vantaro-cli: unknown command '%s' (see vantaro-cli --help)\n", argv[1]);
     return kExitUsage;
+}
+
+}  // namespace vantaro
+
+int main(int argc, char** argv) {
+    return vantaro::Main(argc, argv);
 }

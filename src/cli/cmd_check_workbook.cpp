@@ -4,7 +4,9 @@
 
 #include "cli/cli_commands.h"
 #include "config/config_workbook.h"
-#include "shell/console_ui.h"
+#include "base/console_ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -33,3 +35,5 @@ int RunCheckWorkbook(const std::vector<std::string>& args) {
     PrintCounts(*tables);
     return kExitOk;
 }
+
+}  // namespace vantaro

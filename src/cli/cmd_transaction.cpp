@@ -11,14 +11,17 @@
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "shell/console_ui.h"
+#include "base/console_ui.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
+#include "config/workbook_path.h"
+
+namespace vantaro {
 
 namespace {
 
 // The page's task class: it holds 100 tasks, one of which always stays free.
-constexpr int32_t kCliTaskClass = 0;
+constexpr TaskClass kCliTaskClass = TaskClass::Page;
 constexpr int kMaxRegistersPerCliRead = 99;
 
 struct LineRequest {
@@ -31,6 +34,18 @@ struct LineRequest {
 // What the completions of the queued tasks bring back, and the sentence that explains a
 // failure.
 struct Outcome {
+    // Which of the requested registers a reply is for.
+    struct Slot {
+        uint8_t index;
+    };
+
+    void OnReply(const Slot& slot, const Reply& reply) {
+        std::lock_guard lock(mutex);
+        values[slot.index] = reply.value;
+        results[slot.index] = reply.result;
+        if (--pending == 0) done.notify_all();
+    }
+
     std::mutex mutex;
     std::condition_variable done;
     std::vector<int32_t> values;
@@ -45,15 +60,6 @@ void KeepFailureSentence(void* owner, const char* text, const uint8_t*, int32_t,
     auto* outcome = static_cast<Outcome*>(owner);
     std::lock_guard lock(outcome->mutex);
     outcome->lastFailure = text;
-}
-
-void Completed(uintptr_t context1, uintptr_t index, uint8_t, uint8_t, uint16_t, int32_t value,
-               int32_t result) {
-    auto* outcome = reinterpret_cast<Outcome*>(context1);
-    std::lock_guard lock(outcome->mutex);
-    outcome->values[index] = value;
-    outcome->results[index] = result;
-    if (--outcome->pending == 0) outcome->done.notify_all();
 }
 
 std::optional<int32_t> IndexOf(const std::string& value,
@@ -112,11 +118,11 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     PortMap ports;
     ports.Set(0, request.device);
     // Declared before the engine so that the bus outlives it.
-    std::unique_ptr<SimBus> simulated;
+    std::unique_ptr<sim::SimBus> simulated;
     if (request.simulate) {
-        SimLineOptions line;
-        line.framing = static_cast<SimFraming>(request.settings.ByteMode);
-        simulated = StartSimulatedLine(DefaultWorkbookPath(), ui, stderr, line);
+        sim::SimLineOptions line;
+        line.framing = static_cast<sim::SimFraming>(request.settings.ByteMode);
+        simulated = sim::StartSimulatedLine(DefaultWorkbookPath(), ui, stderr, line);
         if (!simulated) return kExitFailed;
         ports.Set(0, simulated->DevicePath());
     }
@@ -130,12 +136,12 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     outcome.results.assign(count, result::kInternal);
     outcome.pending = count;
     for (int i = 0; i < count; ++i) {
-        const auto context = reinterpret_cast<uintptr_t>(&outcome);
+        const Completion done =
+            Bind<&Outcome::OnReply>(outcome, Outcome::Slot{static_cast<uint8_t>(i)});
         const int added = t.function == 3
-                              ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i,
-                                               Completed, context, i, 0)
+                              ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i, done, 0)
                               : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister,
-                                               Completed, context, i, t.value);
+                                               done, t.value);
         if (added != 0) {
             std::fprintf(stderr, "vantaro-cli: the engine refused the request\n");
             return kExitFailed;
@@ -212,3 +218,5 @@ int RunWrite(const std::vector<std::string>& words) {
     }
     return kExitOk;
 }
+
+}  // namespace vantaro

@@ -1,5 +1,7 @@
 #include "comm/checksum.h"
 
+namespace vantaro {
+
 uint16_t Crc16(const uint8_t* bytes, size_t count) {
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < count; ++i) {
@@ -18,3 +20,5 @@ uint8_t Lrc(const uint8_t* bytes, size_t count) {
         sum = static_cast<uint8_t>(sum + bytes[i]);
     return static_cast<uint8_t>(-sum);
 }
+
+}  // namespace vantaro

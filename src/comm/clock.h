@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+namespace vantaro {
+
 // Time as the line code sees it. Tests swap in a manual clock so that time-outs and quiet
 // times pass without waiting.
 class Clock {
@@ -25,3 +27,5 @@ inline int ElapsedMs(Clock::TimePoint from, Clock::TimePoint to) {
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
+
+}  // namespace vantaro

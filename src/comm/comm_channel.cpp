@@ -1,8 +1,10 @@
 // Opening, configuring and closing the serial line, and applying changed settings.
 #include <cstdio>
 
+#include "base/ui.h"
 #include "comm/comm_engine.h"
-#include "shell/ui.h"
+
+namespace vantaro {
 
 namespace {
 std::string Format(const char* format, const char* portName, int error) {
@@ -14,12 +16,14 @@ std::string Format(const char* format, const char* portName, int error) {
 
 CCommEngine::CCommEngine(SharedCommSettings& settings, const PortMap& ports, Ui& ui,
                          std::unique_ptr<SerialPort> port, Clock& clock)
-    : requested_(settings), ports_(ports), ui_(ui), port_(std::move(port)), clock_(clock) {
-    for (int c = 0; c < kTaskClassCount; ++c) {
-        pools_[c].capacity = kTaskClassCapacity[c];
-        pools_[c].records = std::make_unique<CommTask[]>(kTaskClassCapacity[c]);
-        pools_[c].grouped = (c == 1 || c == 2) ? 1 : 0;
-    }
+    : requested_(settings),
+      ports_(ports),
+      ui_(ui),
+      port_(std::move(port)),
+      clock_(clock),
+      tasks_(clock) {
+    reports_.noReply = &noReply_;
+    reports_.stop = &stop_;
 }
 
 CCommEngine::~CCommEngine() {
@@ -31,6 +35,18 @@ CCommEngine::~CCommEngine() {
 CommSettings CCommEngine::EngineSettings() const {
     std::lock_guard lock(portLock_);
     return settings_;
+}
+
+void CCommEngine::SetFrameLogHook(FrameLogHook hook, void* owner) {
+    std::lock_guard lock(portLock_);
+    reports_.log = hook;
+    reports_.logOwner = owner;
+    if (link_) link_->SetReports(reports_);
+}
+
+// With the port lock held: the link that frames by the engine's current settings.
+void CCommEngine::UseLink() {
+    link_ = MakeFrameLink(*port_, clock_, settings_, reports_);
 }
 
 int CCommEngine::Connect(int on) {
@@ -48,8 +64,8 @@ int CCommEngine::Connect(int on) {
     }
     if (!commOpen_.load()) return 0;
     for (int c = 0; c < kTaskClassCount; ++c)
-        CancelPool(c);
-    taskEvent_.Signal();
+        tasks_.Cancel(TaskClassAt(c));
+    tasks_.Wake();
     std::lock_guard lock(portLock_);
     ClosePortLocked();
     return 0;
@@ -57,7 +73,7 @@ int CCommEngine::Connect(int on) {
 
 int CCommEngine::ApplySettings() {
     settingsChanged_.store(true);
-    taskEvent_.Signal();
+    tasks_.Wake();
     return 0;
 }
 
@@ -107,6 +123,7 @@ int CCommEngine::ConfigurePort() {
     if (port_->SetConfig(block) != 0) {
         return FailConfigure("根据DCB设置通讯参数失败,串口为[%s],错误原因码为[%d]");
     }
+    UseLink();
     portLock_.unlock();
     return 0;
 }
@@ -130,6 +147,7 @@ bool CCommEngine::ApplyChangedSettings() {
         std::lock_guard lock(portLock_);
         settings_.WorkMode = wanted.WorkMode;
         settings_.EepromMode = wanted.EepromMode;
+        UseLink();
     } else {
         {
             std::lock_guard lock(portLock_);
@@ -140,3 +158,5 @@ bool CCommEngine::ApplyChangedSettings() {
     workMode_.store(wanted.WorkMode);
     return workModeChanged;
 }
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace vantaro {
+
 namespace {
 constexpr int kBaudRates[] = {38400, 19200, 9600, 4800, 2400, 1200};
 constexpr const char* kPortNames[] = {"COM1", "COM2", "COM3", "COM4"};
@@ -68,3 +70,5 @@ WriteTimeouts WriteTimeoutsFor(const CommSettings& settings) {
     const int perByte = 8 * 1500 / BaudRate(settings.BaudIndex) + 1;
     return {perByte, perByte};
 }
+
+}  // namespace vantaro

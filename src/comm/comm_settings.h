@@ -6,6 +6,8 @@
 
 #include "comm/serial_port.h"
 
+namespace vantaro {
+
 // The six indexes chosen in the communication settings dialog.
 struct CommSettings {
     int32_t BaudIndex = 1;    // 0: 38400 ... 5: 1200
@@ -57,3 +59,5 @@ class SharedCommSettings {
     mutable std::mutex mutex_;
     CommSettings value_;
 };
+
+}  // namespace vantaro

@@ -4,16 +4,11 @@
 #include <memory>
 
 #include "comm/clock.h"
+#include "comm/task_class.h"
+#include "comm/task_completion.h"
 
-// Completion of a task: context 1, context 2, node, function, register, value (the register's
-// value on success, -1 on a failed transaction, 0 when the task was deleted) and result code.
-// Context words carry a caller's pointer, so they are pointer-wide.
-using TaskCallback = void (*)(uintptr_t context1, uintptr_t context2, uint8_t node,
-                              uint8_t function, uint16_t reg, int32_t value, int32_t result);
+namespace vantaro {
 
-inline constexpr int kTaskClassCount = 6;
-inline constexpr int kTaskClassCapacity[kTaskClassCount] = {100, 5, 16, 20, 200, 20};
-inline constexpr int kTotalTaskCapacity = 100 + 5 + 16 + 20 + 200 + 20;
 inline constexpr int kMaxTaskNode = 247;
 
 enum TaskDeleted : int32_t { kTaskLive = 0, kTaskDeleted = 1, kTaskSuspended = 2 };
@@ -28,7 +23,7 @@ struct CommTask {
     uintptr_t context1 = 0;
     uintptr_t context2 = 0;
     int32_t value = 0;
-    int32_t taskClass = 0;
+    TaskClass taskClass = TaskClass::Page;
     uint32_t period = 0;  // 0 for a one-shot task
     uint32_t due = 0;     // place on the time wheel
     int32_t deleted = kTaskLive;
@@ -49,6 +44,10 @@ struct CommTask {
 
     // Finished: completed or removed, only waiting for its record to be reclaimed.
     bool Finished() const { return deleted == kTaskDeleted && !inList && !removalPending; }
+
+    void Call(int32_t callValue, int32_t result) const {
+        callback(context1, context2, node, function, reg, callValue, result);
+    }
 };
 
 // A doubly linked list through the tasks' queue links.
@@ -69,9 +68,11 @@ struct TaskPool {
     int32_t busy = 0;   // while non-zero no record is reclaimed
 
     // Grouping: the periodic tasks of the class are made ready together.
-    int32_t grouped = 0;
+    bool grouped = false;
     uint16_t groupSlot = 0;
     uint32_t groupDue = 0;
     int32_t groupCounter = 0;
     int32_t groupComplete = 0;
 };
+
+}  // namespace vantaro

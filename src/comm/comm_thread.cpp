@@ -1,9 +1,11 @@
-// The communication thread: one transaction at a time, by queue priority.
+// The engine's threads, its task operations and one pass of the communication thread.
 #include <mutex>
 
+#include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/result_codes.h"
-#include "shell/ui.h"
+
+namespace vantaro {
 
 namespace {
 constexpr int kIdleWaitMs = 500;
@@ -29,50 +31,81 @@ bool CCommEngine::Start() {
 
 void CCommEngine::Stop() {
     stop_.store(true);
-    taskEvent_.Signal();
+    tasks_.Wake();
     if (periodicThread_.joinable()) periodicThread_.join();
     if (commThread_.joinable()) commThread_.join();
 }
 
-CommTask* CCommEngine::FirstRunnable(TaskList& queue) {
-    for (CommTask* task = queue.head; task != nullptr; task = task->queueNext) {
-        if (task->deleted == kTaskLive && task->state == kTaskReady) return task;
-    }
-    return nullptr;
+bool CCommEngine::AddRefused() const {
+    return workMode_.load() == kWorkModeListen || !commOpen_.load();
 }
 
-int32_t CCommEngine::Exchange() {
-    BuildFrame();
-    const int32_t sent = SendData();
-    if (sent != result::kOk) return sent;
-    if (current_.node == 0) {
-        // Nobody answers a broadcast: the line is only kept quiet for t3.5 + 1.
-        clock_.SleepMs(T35() + 1);
-        return result::kOk;
-    }
-    return ReciveData();
+int CCommEngine::AddTask(TaskClass taskClass, int node, int function, int reg,
+                         const Completion& done, int32_t value) {
+    if (AddRefused()) return -1;
+    return tasks_.Add(taskClass, node, function, reg, done, value);
 }
 
-bool CCommEngine::RunTransaction(TaskList& queue) {
+int CCommEngine::AddTaskRange(TaskClass taskClass, int node, int function, int firstReg,
+                              int count, const Completion& done, int32_t value) {
+    if (AddRefused()) return -1;
+    return tasks_.AddRange(taskClass, node, function, firstReg, count, done, value);
+}
+
+int CCommEngine::AddPeriodicTask(TaskClass taskClass, int node, int function, int reg,
+                                 const Completion& done, uint32_t period) {
+    if (AddRefused()) return -1;
+    return tasks_.AddPeriodic(taskClass, node, function, reg, done, period);
+}
+
+int CCommEngine::DeleteTask(TaskClass taskClass, int node, int function, int reg,
+                            TaskCallback callback, uint32_t period) {
+    return tasks_.Delete(taskClass, node, function, reg, callback, period);
+}
+
+int CCommEngine::CancelPool(TaskClass taskClass) {
+    return tasks_.Cancel(taskClass);
+}
+
+int CCommEngine::SuspendPool(TaskClass taskClass) {
+    return tasks_.Suspend(taskClass);
+}
+
+int CCommEngine::ResumePool(TaskClass taskClass) {
+    return tasks_.Resume(taskClass);
+}
+
+int32_t CCommEngine::PoolCount(TaskClass taskClass) {
+    return tasks_.Count(taskClass);
+}
+
+void CCommEngine::SetNodeLostHook(NodeLostHook hook, void* owner) {
+    std::lock_guard lock(hookLock_);
+    nodeLostHook_ = hook;
+    nodeLostOwner_ = owner;
+}
+
+bool CCommEngine::RunTransaction(ReadyQueue queue, bool& nodeLost) {
+    Transaction transaction;
+    if (!tasks_.Begin(queue, transaction)) return false;
+    // Tasks are added only on-line, so the line has been configured and has its link. The
+    // link changes only with the settings, which this thread applies, or when the line opens
+    // again, and closing it first waits for this transaction to complete.
+    const FrameLink* link = nullptr;
+    int32_t code = result::kInternal;
     {
-        std::lock_guard lock(taskLock_);
-        CommTask* first = FirstRunnable(queue);
-        if (first == nullptr) return false;
-        BeginTransaction(first);
+        std::lock_guard lock(portLock_);
+        link = link_.get();
+        code = link_->Exchange(transaction);
     }
-    const int32_t code = Exchange();
-    const uint8_t node = current_.node;
-    if (node != 0 && noReply_[node].load() >= kNodeLostTimeouts) {
-        std::lock_guard lock(taskLock_);
-        CompleteTransaction(code);
-        DropNodeTasks(node);
+    const uint8_t node = transaction.node;
+    const bool lost = node != 0 && noReply_.Get(node) >= kNodeLostTimeouts;
+    tasks_.Complete(code, *link, lost);
+    nodeLost = lost;
+    if (lost) {
+        std::lock_guard lock(hookLock_);
         if (nodeLostHook_) nodeLostHook_(nodeLostOwner_, node);
-        return true;
     }
-    std::lock_guard lock(taskLock_);
-    CompleteTransaction(code);
-    for (int c = 0; c < kTaskClassCount; ++c)
-        CompactPool(c);
     return true;
 }
 
@@ -82,9 +115,9 @@ bool CCommEngine::RunOnePass() {
         if (ApplyChangedSettings()) {
             for (int c = 0; c < kTaskClassCount; ++c) {
                 if (workMode_.load() == kWorkModeListen) {
-                    SuspendPool(c);
+                    tasks_.Suspend(TaskClassAt(c));
                 } else {
-                    ResumePool(c);
+                    tasks_.Resume(TaskClassAt(c));
                 }
             }
         }
@@ -92,30 +125,38 @@ bool CCommEngine::RunOnePass() {
     }
     if (workMode_.load() == kWorkModeListen) return ListenPass();
     bool ran = false;
-    for (TaskList* queue : {&writeQueue_, &readQueue_, &periodicQueue_}) {
-        if (!RunTransaction(*queue)) continue;
+    for (ReadyQueue queue : kReadyQueues) {
+        bool nodeLost = false;
+        if (!RunTransaction(queue, nodeLost)) continue;
         ran = true;
         // A node just dropped for silence: go on with the next queue.
-        if (noReply_[current_.node].load() >= kNodeLostTimeouts) continue;
-        break;
+        if (!nodeLost) break;
     }
     return ran;
 }
 
 bool CCommEngine::ListenPass() {
-    IoStatus status;
-    {
-        std::lock_guard lock(portLock_);
-        if (!port_->IsOpen()) return false;
-        status = port_->WaitForChar(kIdleWaitMs);
-    }
+    std::lock_guard lock(portLock_);
+    if (!port_->IsOpen() || !link_) return false;
+    const IoStatus status = port_->WaitForChar(kIdleWaitMs);
     if (status == IoStatus::WaitFailed) return false;
-    if (status == IoStatus::Ok) ReciveData();
+    if (status == IoStatus::Ok) link_->Receive();
     return true;
 }
 
 void CCommEngine::CommThread() {
     while (!stop_.load()) {
-        if (!RunOnePass()) taskEvent_.WaitFor(kIdleWaitMs);
+        if (!RunOnePass()) tasks_.WaitForWork(kIdleWaitMs);
     }
 }
+
+void CCommEngine::PeriodicThread() {
+    while (!stop_.load()) {
+        const Clock::TimePoint t0 = clock_.Now();
+        tasks_.Tick();
+        const int elapsed = ElapsedMs(t0, clock_.Now());
+        if (elapsed < kTickMs) clock_.SleepMs(kTickMs - elapsed);
+    }
+}
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vantaro {
+
 // Called for every send and receive outcome: the engine's sentence, the frame bytes (ASCII
 // decoded to bytes), a success flag, the node (255 in listen mode) and the log category (the
 // task class, 6 in listen mode). Owner is the pointer given with the hook.
@@ -10,3 +12,5 @@ using FrameLogHook = void (*)(void* owner, const char* text, const uint8_t* fram
 
 inline constexpr int32_t kListenLogNode = 255;
 inline constexpr int32_t kListenLogCategory = 6;
+
+}  // namespace vantaro

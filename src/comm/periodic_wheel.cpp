@@ -1,7 +1,9 @@
 // Periodic reads: the 20-slot time wheel turned by the periodic thread every 45 ms.
 #include <mutex>
 
-#include "comm/comm_engine.h"
+#include "comm/task_scheduler.h"
+
+namespace vantaro {
 
 WheelPlace PlaceOnWheel(uint16_t currentSlot, uint32_t delayMs) {
     uint32_t slot = (delayMs / kTickMs) % kWheelSlots + currentSlot;
@@ -13,26 +15,25 @@ WheelPlace PlaceOnWheel(uint16_t currentSlot, uint32_t delayMs) {
     return {static_cast<uint16_t>(slot), due};
 }
 
-int CCommEngine::AddPeriodicTask(int32_t taskClass, int node, int function, int reg,
-                                 TaskCallback callback, uint32_t period, uintptr_t context1,
-                                 uintptr_t context2) {
-    if (!ValidAdd(taskClass, node, callback) || function != 3 || period < kMinPeriodMs) return -1;
+int TaskScheduler::AddPeriodic(TaskClass taskClass, int node, int function, int reg,
+                               const Completion& done, uint32_t period) {
+    if (!ValidAdd(taskClass, node, done) || function != 3 || period < kMinPeriodMs) return -1;
     std::lock_guard lock(taskLock_);
     CommTask* task = NewRecord(taskClass);
     if (task == nullptr) return -1;
     task->node = static_cast<uint8_t>(node);
     task->function = 3;
     task->reg = static_cast<uint16_t>(reg);
-    task->callback = callback;
-    task->context1 = context1;
-    task->context2 = context2;
+    task->callback = done.callback;
+    task->context1 = done.context1;
+    task->context2 = done.context2;
     task->period = period;
     task->due = period;
     task->startTime = clock_.Now();
     return QueueTask(task);
 }
 
-void CCommEngine::PlaceInWheel(CommTask* task, uint32_t delayMs) {
+void TaskScheduler::PlaceInWheel(CommTask* task, uint32_t delayMs) {
     const WheelPlace place = PlaceOnWheel(currentSlot_, delayMs);
     task->due = place.due;
     task->state = kTaskWaiting;
@@ -40,10 +41,10 @@ void CCommEngine::PlaceInWheel(CommTask* task, uint32_t delayMs) {
     wheel_[place.slot].Append(task);
 }
 
-void CCommEngine::PlaceAfterTransaction(CommTask* task) {
+void TaskScheduler::PlaceAfterTransaction(CommTask* task) {
     periodicQueue_.Remove(task);
     task->state = kTaskWaiting;
-    TaskPool& pool = pools_[task->taskClass];
+    TaskPool& pool = PoolOf(task->taskClass);
     if (pool.grouped && pool.groupCounter != 0) {
         task->due = pool.groupDue;
         task->wheelSlot = static_cast<int8_t>(pool.groupSlot);
@@ -71,14 +72,14 @@ void CCommEngine::PlaceAfterTransaction(CommTask* task) {
     }
 }
 
-void CCommEngine::Tick() {
+void TaskScheduler::Tick() {
     const Clock::TimePoint t0 = clock_.Now();
     std::lock_guard lock(taskLock_);
     const uint16_t nextSlot = static_cast<uint16_t>((currentSlot_ + 1) % kWheelSlots);
     TaskList& slot = wheel_[currentSlot_];
     for (CommTask* task = slot.head; task != nullptr;) {
         CommTask* next = task->queueNext;
-        TaskPool& pool = pools_[task->taskClass];
+        TaskPool& pool = PoolOf(task->taskClass);
         if (task->deleted != kTaskLive) {
             task = next;
             continue;
@@ -109,11 +110,4 @@ void CCommEngine::Tick() {
     currentSlot_ = nextSlot;
 }
 
-void CCommEngine::PeriodicThread() {
-    while (!stop_.load()) {
-        const Clock::TimePoint t0 = clock_.Now();
-        Tick();
-        const int elapsed = ElapsedMs(t0, clock_.Now());
-        if (elapsed < kTickMs) clock_.SleepMs(kTickMs - elapsed);
-    }
-}
+}  // namespace vantaro

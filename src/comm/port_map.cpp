@@ -2,6 +2,8 @@
 
 #include "comm/comm_settings.h"
 
+namespace vantaro {
+
 PortMap::PortMap() {
     for (int i = 0; i < kPortCount; ++i)
         paths_[i] = "/dev/ttyS" + std::to_string(i);
@@ -27,3 +29,5 @@ bool PortMap::Override(const std::string& assignment) {
 void PortMap::Set(int portIndex, const std::string& path) {
     if (portIndex >= 0 && portIndex < kPortCount) paths_[portIndex] = path;
 }
+
+}  // namespace vantaro

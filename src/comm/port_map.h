@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+namespace vantaro {
+
 // Maps the port names of the settings ("COM1".."COM4") to device paths.
 class PortMap {
   public:
@@ -16,3 +18,5 @@ class PortMap {
   private:
     std::array<std::string, 4> paths_;
 };
+
+}  // namespace vantaro

@@ -12,6 +12,8 @@
 
 #include "comm/termios_speed.h"
 
+namespace vantaro {
+
 namespace {
 
 // USB adapters hand bytes over in frames of about a millisecond and keep a few in their
@@ -196,3 +198,5 @@ void PosixSerialPort::Purge() {
     pendingCount_ = 0;
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
 }
+
+}  // namespace vantaro

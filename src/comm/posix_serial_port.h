@@ -2,6 +2,8 @@
 
 #include "comm/serial_port.h"
 
+namespace vantaro {
+
 // A termios device: /dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM* or a pseudo-terminal.
 class PosixSerialPort : public SerialPort {
   public:
@@ -37,3 +39,5 @@ class PosixSerialPort : public SerialPort {
     int lastError_ = 0;
     WriteTimeouts writeTimeouts_;
 };
+
+}  // namespace vantaro

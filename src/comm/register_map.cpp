@@ -1,5 +1,7 @@
 #include "comm/register_map.h"
 
+namespace vantaro {
+
 bool IsValidRunStatus(int32_t value) {
     return value >= 1 && value <= 5;
 }
@@ -22,57 +24,50 @@ RunCommand JogCommand(bool forward, bool alreadyJoggingThatWay) {
     return forward ? RunCommand::ForwardJog : RunCommand::ReverseJog;
 }
 
-int QueueTypeRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                  uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionRead, reg::kTypeCode, callback, context1,
-                          context2, 0);
+int QueueTypeRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionRead, reg::kTypeCode, done, 0);
 }
 
-int QueueStatusRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                    uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionRead, reg::kRunStatus, callback, context1,
-                          context2, 0);
+int QueueStatusRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,
+                    const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionRead, reg::kRunStatus, done, 0);
 }
 
-int QueueRunCommand(CCommEngine& engine, int32_t taskClass, uint8_t node, RunCommand command,
-                    TaskCallback callback, uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kRunCommand, callback, context1,
-                          context2, static_cast<int32_t>(command));
+int QueueRunCommand(CCommEngine& engine, TaskClass taskClass, uint8_t node, RunCommand command,
+                    const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kRunCommand, done,
+                          static_cast<int32_t>(command));
 }
 
-int QueueSetpointRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                      uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionRead, reg::kSetpoint, callback, context1,
-                          context2, 0);
+int QueueSetpointRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,
+                      const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionRead, reg::kSetpoint, done, 0);
 }
 
-int QueueSetpointWrite(CCommEngine& engine, int32_t taskClass, uint8_t node, int32_t setpoint,
-                       TaskCallback callback, uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kSetpoint, callback, context1,
-                          context2, SetpointToRegister(setpoint));
+int QueueSetpointWrite(CCommEngine& engine, TaskClass taskClass, uint8_t node, int32_t setpoint,
+                       const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kSetpoint, done,
+                          SetpointToRegister(setpoint));
 }
 
-int QueueUnlock(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t password,
-                TaskCallback callback, uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kPassword, callback, context1,
-                          context2, password);
+int QueueUnlock(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t password,
+                const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kPassword, done, password);
 }
 
-int QueueLock(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-              uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kLock, callback, context1, context2,
-                          reg::kLockValue);
+int QueueLock(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionWrite, reg::kLock, done, reg::kLockValue);
 }
 
-int QueueParameterRead(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t address,
-                       TaskCallback callback, uintptr_t context1, uintptr_t context2) {
-    return engine.AddTask(taskClass, node, kFunctionRead, address, callback, context1, context2, 0);
+int QueueParameterRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t address,
+                       const Completion& done) {
+    return engine.AddTask(taskClass, node, kFunctionRead, address, done, 0);
 }
 
-int QueueParameterWrite(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t address,
-                        uint16_t value, int32_t eepromMode, TaskCallback callback,
-                        uintptr_t context1, uintptr_t context2) {
+int QueueParameterWrite(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t address,
+                        uint16_t value, int32_t eepromMode, const Completion& done) {
     return engine.AddTask(taskClass, node, kFunctionWrite,
-                          ParameterWriteAddress(address, eepromMode), callback, context1, context2,
-                          value);
+                          ParameterWriteAddress(address, eepromMode), done, value);
 }
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 
 #include "comm/comm_engine.h"
 
+namespace vantaro {
+
 // The drive's fixed registers and the requests every part of the tool sends to them.
 namespace reg {
 inline constexpr uint16_t kRunCommand = 0x1000;
@@ -53,22 +55,21 @@ uint16_t ParameterWriteAddress(uint16_t address, int32_t eepromMode);
 RunCommand JogCommand(bool forward, bool alreadyJoggingThatWay);
 
 // Requests by name; each returns what AddTask returns.
-int QueueTypeRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                  uintptr_t context1, uintptr_t context2);
-int QueueStatusRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                    uintptr_t context1, uintptr_t context2);
-int QueueRunCommand(CCommEngine& engine, int32_t taskClass, uint8_t node, RunCommand command,
-                    TaskCallback callback, uintptr_t context1, uintptr_t context2);
-int QueueSetpointRead(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-                      uintptr_t context1, uintptr_t context2);
-int QueueSetpointWrite(CCommEngine& engine, int32_t taskClass, uint8_t node, int32_t setpoint,
-                       TaskCallback callback, uintptr_t context1, uintptr_t context2);
-int QueueUnlock(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t password,
-                TaskCallback callback, uintptr_t context1, uintptr_t context2);
-int QueueLock(CCommEngine& engine, int32_t taskClass, uint8_t node, TaskCallback callback,
-              uintptr_t context1, uintptr_t context2);
-int QueueParameterRead(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t address,
-                       TaskCallback callback, uintptr_t context1, uintptr_t context2);
-int QueueParameterWrite(CCommEngine& engine, int32_t taskClass, uint8_t node, uint16_t address,
-                        uint16_t value, int32_t eepromMode, TaskCallback callback,
-                        uintptr_t context1, uintptr_t context2);
+int QueueTypeRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done);
+int QueueStatusRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,
+                    const Completion& done);
+int QueueRunCommand(CCommEngine& engine, TaskClass taskClass, uint8_t node, RunCommand command,
+                    const Completion& done);
+int QueueSetpointRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,
+                      const Completion& done);
+int QueueSetpointWrite(CCommEngine& engine, TaskClass taskClass, uint8_t node, int32_t setpoint,
+                       const Completion& done);
+int QueueUnlock(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t password,
+                const Completion& done);
+int QueueLock(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done);
+int QueueParameterRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t address,
+                       const Completion& done);
+int QueueParameterWrite(CCommEngine& engine, TaskClass taskClass, uint8_t node, uint16_t address,
+                        uint16_t value, int32_t eepromMode, const Completion& done);
+
+}  // namespace vantaro

@@ -1,5 +1,7 @@
 #include "comm/result_codes.h"
 
+namespace vantaro {
+
 const char* ResultText(int32_t code) {
     switch (code) {
         case result::kIllegalFunction:
@@ -48,3 +50,5 @@ const char* ResultText(int32_t code) {
             return "未知错误";
     }
 }
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vantaro {
+
 // Outcome of one task: 0 success, 1..0x7F the drive's exception code, 0x80.. the engine's own.
 namespace result {
 inline constexpr int32_t kOk = 0;
@@ -31,3 +33,5 @@ inline constexpr int32_t kStopped = 0x8D;
 
 // The fixed Chinese text of a result code; "未知错误" for any code without one.
 const char* ResultText(int32_t code);
+
+}  // namespace vantaro

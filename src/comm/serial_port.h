@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantaro {
+
 // Line settings as a device control block carries them.
 struct SerialConfig {
     int baud = 19200;
@@ -49,3 +51,5 @@ class SerialPort {
 
     virtual int LastError() const = 0;
 };
+
+}  // namespace vantaro

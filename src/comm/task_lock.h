@@ -4,6 +4,8 @@
 #include <mutex>
 #include <thread>
 
+namespace vantaro {
+
 // The engine's task lock: re-entrant, because completions run with it held and may add
 // tasks; and able to let go of every level while a canceller waits for a running task.
 class TaskLock {
@@ -75,3 +77,5 @@ class TaskEvent {
     std::condition_variable cv_;
     bool signaled_ = false;
 };
+
+}  // namespace vantaro

@@ -1,8 +1,11 @@
 // Task records, the queues and node lists they sit in, and their removal.
 #include <mutex>
+#include <thread>
 
-#include "comm/comm_engine.h"
 #include "comm/result_codes.h"
+#include "comm/task_scheduler.h"
+
+namespace vantaro {
 
 namespace {
 constexpr int kRunningPollMs = 10;
@@ -37,13 +40,20 @@ void TaskList::Remove(CommTask* task) {
     task->queuePrev = task->queueNext = nullptr;
 }
 
-bool CCommEngine::ValidAdd(int32_t taskClass, int node, TaskCallback callback) const {
-    return workMode_.load() != kWorkModeListen && commOpen_.load() && taskClass >= 0 &&
-           taskClass < kTaskClassCount && node >= 0 && node <= kMaxTaskNode && callback != nullptr;
+TaskScheduler::TaskScheduler(Clock& clock) : clock_(clock) {
+    for (int c = 0; c < kTaskClassCount; ++c) {
+        pools_[c].capacity = kTaskClassTraits[c].capacity;
+        pools_[c].records = std::make_unique<CommTask[]>(kTaskClassTraits[c].capacity);
+        pools_[c].grouped = kTaskClassTraits[c].grouped;
+    }
 }
 
-CommTask* CCommEngine::NewRecord(int32_t taskClass) {
-    TaskPool& pool = pools_[taskClass];
+bool TaskScheduler::ValidAdd(TaskClass taskClass, int node, const Completion& done) const {
+    return IsTaskClass(taskClass) && node >= 0 && node <= kMaxTaskNode && done.callback != nullptr;
+}
+
+CommTask* TaskScheduler::NewRecord(TaskClass taskClass) {
+    TaskPool& pool = PoolOf(taskClass);
     if (pool.count >= pool.capacity) return nullptr;
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
@@ -57,41 +67,35 @@ CommTask* CCommEngine::NewRecord(int32_t taskClass) {
     return nullptr;
 }
 
-int CCommEngine::AddTask(int32_t taskClass, int node, int function, int reg, TaskCallback callback,
-                         uintptr_t context1, uintptr_t context2, int32_t value) {
-    if (!ValidAdd(taskClass, node, callback) || !ValidFunction(function)) return -1;
+int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg,
+                       const Completion& done, int32_t value) {
+    if (!ValidAdd(taskClass, node, done) || !ValidFunction(function)) return -1;
     std::lock_guard lock(taskLock_);
     CommTask* task = NewRecord(taskClass);
     if (task == nullptr) return -1;
     task->node = static_cast<uint8_t>(node);
     task->function = static_cast<uint8_t>(function);
     task->reg = static_cast<uint16_t>(reg);
-    task->callback = callback;
-    task->context1 = context1;
-    task->context2 = context2;
+    task->callback = done.callback;
+    task->context1 = done.context1;
+    task->context2 = done.context2;
     task->value = value;
     return QueueTask(task);
 }
 
-int CCommEngine::AddTaskRange(int32_t taskClass, int node, int function, int firstReg, int count,
-                              TaskCallback callback, uintptr_t context1, uintptr_t context2,
-                              int32_t value) {
+int TaskScheduler::AddRange(TaskClass taskClass, int node, int function, int firstReg, int count,
+                            const Completion& done, int32_t value) {
     count &= 0xFF;
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
-    // One hold of the lock for the whole range, so that the communication thread never
-    // starts on half a block.
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    if (pools_[taskClass].count + count >= pools_[taskClass].capacity) return -1;
+    if (PoolOf(taskClass).count + count >= PoolOf(taskClass).capacity) return -1;
     for (int i = 0; i < count; ++i) {
-        if (AddTask(taskClass, node, function, firstReg + i, callback, context1, context2, value) !=
-            0) {
-            return -1;
-        }
+        if (Add(taskClass, node, function, firstReg + i, done, value) != 0) return -1;
     }
     return 0;
 }
 
-int CCommEngine::QueueTask(CommTask* task) {
+int TaskScheduler::QueueTask(CommTask* task) {
     if (task == nullptr || task->node > kMaxTaskNode || task->deleted != kTaskLive ||
         task->state > kTaskReady) {
         return -1;
@@ -107,13 +111,25 @@ int CCommEngine::QueueTask(CommTask* task) {
     return 0;
 }
 
-TaskList& CCommEngine::QueueOf(const CommTask* task) {
+TaskList& TaskScheduler::Queue(ReadyQueue queue) {
+    switch (queue) {
+        case ReadyQueue::Write:
+            return writeQueue_;
+        case ReadyQueue::Read:
+            return readQueue_;
+        case ReadyQueue::Periodic:
+            break;
+    }
+    return periodicQueue_;
+}
+
+TaskList& TaskScheduler::QueueOf(const CommTask* task) {
     if (task->state == kTaskWaiting) return wheel_[task->wheelSlot];
     if (task->period != 0) return periodicQueue_;
     return task->function == 3 ? readQueue_ : writeQueue_;
 }
 
-void CCommEngine::InsertInNodeList(CommTask* task) {
+void TaskScheduler::InsertInNodeList(CommTask* task) {
     CommTask** link = &nodeHead_[task->node];
     CommTask* prev = nullptr;
     while (*link != nullptr && (*link)->reg < task->reg) {
@@ -127,7 +143,7 @@ void CCommEngine::InsertInNodeList(CommTask* task) {
     task->inList = true;
 }
 
-void CCommEngine::RemoveFromNodeList(CommTask* task) {
+void TaskScheduler::RemoveFromNodeList(CommTask* task) {
     if (task->nodePrev) {
         task->nodePrev->nodeNext = task->nodeNext;
     } else {
@@ -137,9 +153,9 @@ void CCommEngine::RemoveFromNodeList(CommTask* task) {
     task->nodePrev = task->nodeNext = nullptr;
 }
 
-void CCommEngine::UnlinkTask(CommTask* task) {
+void TaskScheduler::UnlinkTask(CommTask* task) {
     if (task->state == kTaskRunning || !task->inList) return;
-    TaskPool& pool = pools_[task->taskClass];
+    TaskPool& pool = PoolOf(task->taskClass);
     if (task->state == kTaskWaiting && pool.grouped && pool.groupCounter > 0) {
         --pool.groupCounter;
     }
@@ -150,7 +166,7 @@ void CCommEngine::UnlinkTask(CommTask* task) {
     task->startTime = {};
 }
 
-void CCommEngine::WaitUntilNotRunning(CommTask* task) {
+void TaskScheduler::WaitUntilNotRunning(CommTask* task) {
     while (task->state == kTaskRunning) {
         const int depth = taskLock_.ReleaseAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(kRunningPollMs));
@@ -159,20 +175,19 @@ void CCommEngine::WaitUntilNotRunning(CommTask* task) {
 }
 
 // A removed task hears of it once, after any transaction it was part of has completed.
-void CCommEngine::RemoveWithFinalCall(CommTask* task) {
+void TaskScheduler::RemoveWithFinalCall(CommTask* task) {
     WaitUntilNotRunning(task);
     UnlinkTask(task);
     task->deleted = kTaskDeleted;
     task->removalPending = false;
-    task->callback(task->context1, task->context2, task->node, task->function, task->reg, 0,
-                   result::kDeleted);
+    task->Call(0, result::kDeleted);
 }
 
-int CCommEngine::DeleteTask(int32_t taskClass, int node, int function, int reg,
-                            TaskCallback callback, uint32_t period) {
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
+int TaskScheduler::Delete(TaskClass taskClass, int node, int function, int reg,
+                          TaskCallback callback, uint32_t period) {
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    TaskPool& pool = pools_[taskClass];
+    TaskPool& pool = PoolOf(taskClass);
     CommTask* found = nullptr;
     for (int i = 0; i < pool.capacity && found == nullptr; ++i) {
         CommTask& record = pool.records[i];
@@ -189,14 +204,14 @@ int CCommEngine::DeleteTask(int32_t taskClass, int node, int function, int reg,
     ++pool.busy;
     RemoveWithFinalCall(found);
     --pool.busy;
-    CompactPool(taskClass);
+    CompactPool(pool);
     return 0;
 }
 
-int CCommEngine::CancelPool(int32_t taskClass) {
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
+int TaskScheduler::Cancel(TaskClass taskClass) {
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    TaskPool& pool = pools_[taskClass];
+    TaskPool& pool = PoolOf(taskClass);
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
         if (!record.inUse || record.Finished() || record.removalPending) continue;
@@ -211,14 +226,14 @@ int CCommEngine::CancelPool(int32_t taskClass) {
         }
     }
     --pool.busy;
-    CompactPool(taskClass);
+    CompactPool(pool);
     return 0;
 }
 
-int CCommEngine::SuspendPool(int32_t taskClass) {
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
+int TaskScheduler::Suspend(TaskClass taskClass) {
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    TaskPool& pool = pools_[taskClass];
+    TaskPool& pool = PoolOf(taskClass);
     // Only live tasks: a finished record made "suspended" would come back to life on resume.
     for (int i = 0; i < pool.capacity; ++i) {
         if (pool.records[i].inUse && pool.records[i].deleted == kTaskLive) {
@@ -233,10 +248,10 @@ int CCommEngine::SuspendPool(int32_t taskClass) {
     return 0;
 }
 
-int CCommEngine::ResumePool(int32_t taskClass) {
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
+int TaskScheduler::Resume(TaskClass taskClass) {
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    TaskPool& pool = pools_[taskClass];
+    TaskPool& pool = PoolOf(taskClass);
     for (int i = 0; i < pool.capacity; ++i) {
         if (pool.records[i].inUse && pool.records[i].deleted == kTaskSuspended) {
             pool.records[i].deleted = kTaskLive;
@@ -246,8 +261,7 @@ int CCommEngine::ResumePool(int32_t taskClass) {
     return 0;
 }
 
-void CCommEngine::CompactPool(int32_t taskClass) {
-    TaskPool& pool = pools_[taskClass];
+void TaskScheduler::CompactPool(TaskPool& pool) {
     if (pool.busy != 0) return;
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
@@ -258,14 +272,15 @@ void CCommEngine::CompactPool(int32_t taskClass) {
     }
 }
 
-int32_t CCommEngine::PoolCount(int32_t taskClass) {
-    if (taskClass < 0 || taskClass >= kTaskClassCount) return -1;
-    std::lock_guard lock(taskLock_);
-    return pools_[taskClass].count;
+void TaskScheduler::CompactAll() {
+    for (TaskPool& pool : pools_)
+        CompactPool(pool);
 }
 
-void CCommEngine::SetNodeLostHook(NodeLostHook hook, void* owner) {
+int32_t TaskScheduler::Count(TaskClass taskClass) {
+    if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    nodeLostHook_ = hook;
-    nodeLostOwner_ = owner;
+    return PoolOf(taskClass).count;
 }
+
+}  // namespace vantaro

@@ -1,5 +1,7 @@
 #include "comm/termios_speed.h"
 
+namespace vantaro {
+
 namespace {
 struct SpeedPair {
     int baud;
@@ -23,3 +25,5 @@ int BaudFor(speed_t speed) {
     }
     return 0;
 }
+
+}  // namespace vantaro

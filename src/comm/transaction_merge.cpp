@@ -1,8 +1,10 @@
 // Joining ready reads of one node into one request, and handing each task its result.
 #include <mutex>
 
-#include "comm/comm_engine.h"
 #include "comm/result_codes.h"
+#include "comm/task_scheduler.h"
+
+namespace vantaro {
 
 namespace {
 bool Mergeable(const CommTask* candidate, const CommTask* first) {
@@ -11,46 +13,60 @@ bool Mergeable(const CommTask* candidate, const CommTask* first) {
 }
 }  // namespace
 
-void CCommEngine::BeginTransaction(CommTask* task) {
+CommTask* TaskScheduler::FirstRunnable(TaskList& queue) {
+    for (CommTask* task = queue.head; task != nullptr; task = task->queueNext) {
+        if (task->deleted == kTaskLive && task->state == kTaskReady) return task;
+    }
+    return nullptr;
+}
+
+bool TaskScheduler::Begin(ReadyQueue queue, Transaction& t) {
+    std::lock_guard lock(taskLock_);
+    CommTask* task = FirstRunnable(Queue(queue));
+    if (task == nullptr) return false;
     task->state = kTaskRunning;
     firstTask_ = lastTask_ = task;
-    Transaction& t = current_;
+    t = Transaction{};
     t.node = task->node;
     t.registerCount = 1;
     t.startRegister = task->reg;
     t.function = task->function;
     t.value = static_cast<uint16_t>(task->value & 0xFFFF);
-    t.category = task->taskClass;
-    if (task->function != 3) return;
-
-    int lowest = task->reg;
-    int highest = task->reg;
-    for (CommTask* n = task->nodePrev;
-         n != nullptr && t.registerCount < kMaxRegistersPerRead && n->reg >= lowest - 1;
-         n = n->nodePrev) {
-        if (!Mergeable(n, task)) continue;
-        n->state = kTaskRunning;
-        firstTask_ = n;
-        if (n->reg != lowest) {
-            ++t.registerCount;
-            lowest = n->reg;
+    t.category = IndexOf(task->taskClass);
+    if (task->function == 3) {
+        int lowest = task->reg;
+        int highest = task->reg;
+        for (CommTask* n = task->nodePrev;
+             n != nullptr && t.registerCount < kMaxRegistersPerRead && n->reg >= lowest - 1;
+             n = n->nodePrev) {
+            if (!Mergeable(n, task)) continue;
+            n->state = kTaskRunning;
+            firstTask_ = n;
+            if (n->reg != lowest) {
+                ++t.registerCount;
+                lowest = n->reg;
+            }
+        }
+        t.startRegister = static_cast<uint16_t>(lowest);
+        for (CommTask* n = lastTask_->nodeNext;
+             n != nullptr && t.registerCount < kMaxRegistersPerRead && n->reg <= highest + 1;
+             n = n->nodeNext) {
+            if (!Mergeable(n, task)) continue;
+            n->state = kTaskRunning;
+            lastTask_ = n;
+            if (n->reg != highest) {
+                ++t.registerCount;
+                highest = n->reg;
+            }
         }
     }
-    t.startRegister = static_cast<uint16_t>(lowest);
-    for (CommTask* n = lastTask_->nodeNext;
-         n != nullptr && t.registerCount < kMaxRegistersPerRead && n->reg <= highest + 1;
-         n = n->nodeNext) {
-        if (!Mergeable(n, task)) continue;
-        n->state = kTaskRunning;
-        lastTask_ = n;
-        if (n->reg != highest) {
-            ++t.registerCount;
-            highest = n->reg;
-        }
-    }
+    transactionNode_ = t.node;
+    transactionStart_ = t.startRegister;
+    return true;
 }
 
-void CCommEngine::CompleteTransaction(int32_t result) {
+void TaskScheduler::Complete(int32_t result, const ReplyWords& reply, bool dropNode) {
+    std::lock_guard lock(taskLock_);
     CommTask* task = firstTask_;
     const CommTask* last = lastTask_;
     firstTask_ = lastTask_ = nullptr;
@@ -60,16 +76,15 @@ void CCommEngine::CompleteTransaction(int32_t result) {
         if (task->state == kTaskRunning) {
             int32_t value = -1;
             if (result == result::kOk) {
-                if (current_.node == 0) {
+                if (transactionNode_ == 0) {
                     value = task->value & 0xFFFF;  // nobody answers a broadcast
                 } else if (task->function == 3) {
-                    value = ReplyRegister(task->reg - current_.startRegister);
+                    value = reply.Register(task->reg - transactionStart_);
                 } else {
-                    value = ReplyEchoValue();
+                    value = reply.Echo();
                 }
             }
-            task->callback(task->context1, task->context2, task->node, task->function, task->reg,
-                           value, result);
+            task->Call(value, result);
             if (task->period == 0) {
                 task->state = kTaskReady;
                 task->deleted = kTaskDeleted;
@@ -81,9 +96,14 @@ void CCommEngine::CompleteTransaction(int32_t result) {
         if (isLast) break;
         task = next;
     }
+    if (dropNode && transactionNode_ != 0) {
+        DropNodeTasks(transactionNode_);
+    } else {
+        CompactAll();
+    }
 }
 
-void CCommEngine::DropNodeTasks(uint8_t node) {
+void TaskScheduler::DropNodeTasks(uint8_t node) {
     for (TaskPool& pool : pools_)
         ++pool.busy;
     // Taken from the tail first; records never move, so the list may change meanwhile.
@@ -102,6 +122,7 @@ void CCommEngine::DropNodeTasks(uint8_t node) {
         RemoveWithFinalCall(dropped[i]);
     for (TaskPool& pool : pools_)
         --pool.busy;
-    for (int c = 0; c < kTaskClassCount; ++c)
-        CompactPool(c);
+    CompactAll();
 }
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace vantaro {
+
 long long LeadingInteger(const std::string& text) {
     return std::strtoll(text.c_str(), nullptr, 10);  // saturates on overflow
 }
@@ -16,3 +18,5 @@ int HexDigitValue(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+}  // namespace vantaro

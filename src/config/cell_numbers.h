@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vantaro {
+
 // The leading decimal integer of a cell as atoi reads it (blanks, sign, digits; 0 when there
 // is none), held within the range of long long.
 long long LeadingInteger(const std::string& text);
@@ -9,3 +11,5 @@ long long LeadingInteger(const std::string& text);
 double LeadingNumber(const std::string& text);
 // 0..15 for a hexadecimal digit of either case, -1 for any other character.
 int HexDigitValue(char c);
+
+}  // namespace vantaro

@@ -4,11 +4,13 @@
 
 #include "config/cell_numbers.h"
 #include "config/excel_sheet.h"
-#include "config/fixed_text.h"
-#include "config/format_text.h"
+#include "base/fixed_text.h"
+#include "base/format_text.h"
 #include "config/monitor_table.h"
 #include "config/scope_channel_tables.h"
-#include "shell/ui.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -181,3 +183,5 @@ int LoadTerminalScopeSheet(const std::string& workbookPath, const std::string& s
     }
     return 0;
 }
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vantaro {
+
 class MonitorTable;
 struct AnalogChannelTable;
 struct TerminalChannelTable;
@@ -15,3 +17,5 @@ int LoadAnalogScopeSheet(const std::string& workbookPath, const std::string& she
                          AnalogChannelTable& table, Ui& ui);
 int LoadTerminalScopeSheet(const std::string& workbookPath, const std::string& sheetName,
                            TerminalChannelTable& table, Ui& ui);
+
+}  // namespace vantaro

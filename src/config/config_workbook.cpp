@@ -3,6 +3,8 @@
 #include "config/channel_loaders.h"
 #include "config/function_code_loader.h"
 
+namespace vantaro {
+
 int LoadConfigWorkbook(const std::string& workbookPath, ConfigTables& tables, Ui& ui) {
     for (uint32_t type : kFunctionCodeLoadOrder) {
         if (LoadFunctionCodeSheet(workbookPath, FunctionCodeSheetName(type),
@@ -16,3 +18,5 @@ int LoadConfigWorkbook(const std::string& workbookPath, ConfigTables& tables, Ui
     }
     return LoadTerminalScopeSheet(workbookPath, kTerminalScopeSheetName, tables.terminal, ui);
 }
+
+}  // namespace vantaro

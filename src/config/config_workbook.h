@@ -8,6 +8,8 @@
 #include "config/monitor_table.h"
 #include "config/scope_channel_tables.h"
 
+namespace vantaro {
+
 class Ui;
 
 inline constexpr const char* kWorkbookFileName = "ZENTRA参数配置表.xls";
@@ -32,3 +34,5 @@ struct ConfigTables {
 // 1, 3, 4, 5, 6, 7, then the monitor, analog and terminal sheets. Stops at the first failing
 // sheet after its loader's message and returns -1; 0 when all loaded.
 int LoadConfigWorkbook(const std::string& workbookPath, ConfigTables& tables, Ui& ui);
+
+}  // namespace vantaro

@@ -1,5 +1,7 @@
 #include "config/drive_types.h"
 
+namespace vantaro {
+
 namespace {
 
 struct DriveTypeRow {
@@ -39,3 +41,5 @@ uint32_t DriveTypeFromCode(uint16_t typeCode) {
 uint16_t TypeCodeOfDriveType(uint32_t driveType) {
     return driveType < kDriveTypeCount ? kDriveTypes[driveType].typeCode : 0;
 }
+
+}  // namespace vantaro

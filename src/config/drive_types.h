@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vantaro {
+
 // Drive type indexes 0..7; 8 means no drive.
 inline constexpr int kDriveTypeCount = 8;
 inline constexpr uint32_t kNoDriveType = 8;
@@ -14,3 +16,5 @@ const char* FunctionCodeSheetName(uint32_t driveType);
 uint32_t DriveTypeFromCode(uint16_t typeCode);
 // The type code a drive of this type reports; 0 for 8 and above.
 uint16_t TypeCodeOfDriveType(uint32_t driveType);
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <memory>
 
+namespace vantaro {
+
 namespace {
 
 struct WorkbookCloser {
@@ -116,3 +118,5 @@ const std::string& CExcelSheet::GetCell(int row, int col) const {
 void CExcelSheet::AddRow(std::vector<std::string> cells) {
     rows_.push_back(std::move(cells));
 }
+
+}  // namespace vantaro

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 // The text of one worksheet as the loaders see it: row 0 is the sheet's first line (the
 // column names), then every line that has a non-empty cell. Empty cells are dropped and the
 // remaining cells packed to the left; numbers arrive as their shortest decimal text.
@@ -27,3 +29,5 @@ class CExcelSheet {
 
 // A worksheet number as the spreadsheet driver prints it: 5, -10, 12.34.
 std::string NumberCellText(double value);
+
+}  // namespace vantaro

@@ -6,9 +6,11 @@
 
 #include "config/cell_numbers.h"
 #include "config/excel_sheet.h"
-#include "config/format_text.h"
+#include "base/format_text.h"
 #include "config/function_code_table.h"
-#include "shell/ui.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -290,3 +292,5 @@ int LoadFunctionCodeRows(const CExcelSheet& sheet, const std::string& sheetName,
                          FunctionCodeTable& table, Ui& ui) {
     return FunctionCodeSheetLoader(sheet, sheetName, table, ui).Load();
 }
+
+}  // namespace vantaro

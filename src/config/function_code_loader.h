@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vantaro {
+
 class CExcelSheet;
 class FunctionCodeTable;
 class Ui;
@@ -18,3 +20,5 @@ int LoadFunctionCodeRows(const CExcelSheet& sheet, const std::string& sheetName,
 // A cell's number scaled by ratio: with ratio 1 its leading integer, otherwise the decimal
 // number times ratio as a double, truncated toward zero (0.29 at 100 gives 28).
 long long ScaledCellValue(const std::string& text, int ratio);
+
+}  // namespace vantaro

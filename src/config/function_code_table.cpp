@@ -1,6 +1,8 @@
 #include "config/function_code_table.h"
 
-#include "config/fixed_text.h"
+#include "base/fixed_text.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -150,3 +152,5 @@ int FunctionCodeTable::UsedGroupCount() const {
     }
     return used;
 }
+
+}  // namespace vantaro

@@ -5,8 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 inline constexpr int kGroupCount = 16;          // P0..PF
 inline constexpr int kMaxParamsPerGroup = 100;  // positions 0..99 of a group
+
+// A parameter of this read level is never shown and is left out of uploads.
+inline constexpr uint32_t kHiddenReadLevel = 2;
+
+// How a parameter's value is written and edited.
+inline constexpr uint32_t kEnumKind = 0;
+inline constexpr uint32_t kDecimalKind = 1;
+inline constexpr uint32_t kHexKind = 2;
 
 // A minimum or maximum. Absolute: value is the scaled limit (-32768..65535 as 32 bits).
 // Relative: value is (group << 16) + subCode of another parameter of the same table, whose
@@ -88,3 +98,5 @@ class FunctionCodeTable {
 
     std::array<FunctionGroup, kGroupCount> groups_;
 };
+
+}  // namespace vantaro

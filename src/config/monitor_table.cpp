@@ -1,5 +1,7 @@
 #include "config/monitor_table.h"
 
+namespace vantaro {
+
 namespace {
 
 constexpr const char* kNodeRowNames[kMonitorNodeRows] = {"是否当前变频器", "变频器地址",
@@ -44,3 +46,5 @@ uint32_t MonitorTable::GetDefaultRate(int index) const {
     const MonitorItem* item = Find(index);
     return item ? item->defaultRate : 0;
 }
+
+}  // namespace vantaro

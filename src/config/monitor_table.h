@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantaro {
+
 inline constexpr int kMonitorSlots = 100;
 // Items 0..3 describe the monitored node itself and are not read from the sheet.
 inline constexpr int kMonitorNodeRows = 4;
@@ -39,3 +41,5 @@ class MonitorTable {
     std::array<MonitorItem, kMonitorSlots> items_;
     uint32_t count_ = 0;
 };
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace vantaro {
+
 inline constexpr int kScopeChannelSlots = 50;
 // The loaders fill one slot less than the table holds.
 inline constexpr int kMaxScopeChannels = 49;
@@ -36,3 +38,5 @@ struct TerminalChannelTable {
     uint32_t count = 0;
     std::array<TerminalChannel, kScopeChannelSlots> channels;
 };
+
+}  // namespace vantaro

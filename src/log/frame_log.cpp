@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "log/log_text.h"
-#include "shell/ui.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
 constexpr const char* kLogFileFilter = "*.log|*.log||";
@@ -51,3 +53,5 @@ void FrameLog::ToggleLogFile() {
                   static_cast<unsigned>(error));
     ui_.message(text);
 }
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 #include "log/log_ring.h"
 #include "log/log_settings.h"
 
+namespace vantaro {
+
 class Ui;
 
 // The list that shows the log; told on the user-interface thread about each new record.
@@ -61,3 +63,5 @@ class FrameLog {
     std::string path_;
     LogListView* view_ = nullptr;
 };
+
+}  // namespace vantaro

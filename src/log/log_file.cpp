@@ -7,6 +7,8 @@
 
 #include "log/log_text.h"
 
+namespace vantaro {
+
 LogFile::~LogFile() {
     Close();
 }
@@ -35,3 +37,5 @@ void LogFile::Append(const LogRecord& record) {
         written += static_cast<std::size_t>(n);
     }
 }
+
+}  // namespace vantaro

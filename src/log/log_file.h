@@ -4,6 +4,8 @@
 
 #include "log/log_record.h"
 
+namespace vantaro {
+
 // The text file that receives every new record while "日志存盘" is on.
 class LogFile {
   public:
@@ -22,3 +24,5 @@ class LogFile {
   private:
     int fd_ = -1;
 };
+
+}  // namespace vantaro

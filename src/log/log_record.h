@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vantaro {
+
 inline constexpr int32_t kLogCapacity = 10000;
 // One slot stays free so that a full list still tells the oldest record from the newest.
 inline constexpr int32_t kLogMaxRows = kLogCapacity - 1;
@@ -19,3 +21,5 @@ struct LogRecord {
     // show as "**" wherever the record is read.
     bool passwordHidden;
 };
+
+}  // namespace vantaro

@@ -5,6 +5,8 @@
 
 #include "log/log_text.h"
 
+namespace vantaro {
+
 namespace {
 // Copies at most size - 1 bytes, never cutting a UTF-8 character in half.
 void CopyText(char* out, int size, const char* text) {
@@ -70,3 +72,5 @@ bool LogRing::RecordAt(int32_t index, LogRecord& out) const {
     out = records_[index];
     return true;
 }
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 
 #include "log/log_record.h"
 
+namespace vantaro {
+
 // Where a new record went: its ring index, and the rows shown after it, or 0 when the list
 // was full and the record replaced the oldest one.
 struct LogStored {
@@ -42,3 +44,5 @@ class LogRing {
     int32_t count_ = 0;
     std::atomic<bool> enabled_{true};
 };
+
+}  // namespace vantaro

@@ -2,6 +2,8 @@
 
 #include "comm/frame_log_hook.h"
 
+namespace vantaro {
+
 static_assert(kListenLogCategory == kLogModuleCount - 1, "listen mode logs as the last module");
 
 const char* const kLogModuleNames[kLogModuleCount] = {
@@ -51,3 +53,5 @@ void LogSettingsForm::StoreInto(LogSettings& settings) const {
     for (int module = 0; module < kLogModuleCount; ++module)
         settings.SetModule(module, modules_[module]);
 }
+
+}  // namespace vantaro

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace vantaro {
+
 // Modules 0 to 5 are the task classes of the main nodes; 6 is the node listened to.
 inline constexpr int kLogModuleCount = 7;
 inline constexpr int kMainNodeLogModules = 6;
@@ -51,3 +53,5 @@ class LogSettingsForm {
   private:
     LogModuleFlags modules_[kLogModuleCount];
 };
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 
 #include "comm/register_map.h"
 
+namespace vantaro {
+
 namespace {
 constexpr int kPasswordFirstByte = 4;
 constexpr int kPasswordLastByte = 5;
@@ -64,3 +66,5 @@ std::size_t FormatLogFileLine(const LogRecord& record, char (&out)[kLogFileLineS
                                       record.time, kLogMessageSize - 1, record.message, bytes);
     return written < 0 ? 0 : static_cast<std::size_t>(written);
 }
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 
 #include "log/log_record.h"
 
+namespace vantaro {
+
 // At most this many frame bytes are shown: 66 times "XX " keeps the text within 200
 // characters.
 inline constexpr int kLogShownBytes = 66;
@@ -26,3 +28,5 @@ std::size_t FormatLogBytes(const LogRecord& record, char (&out)[kLogBytesTextSiz
 
 // One line of the log file: time, two tabs, message, two tabs, the bytes, a line feed.
 std::size_t FormatLogFileLine(const LogRecord& record, char (&out)[kLogFileLineSize]);
+
+}  // namespace vantaro

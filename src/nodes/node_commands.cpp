@@ -6,25 +6,21 @@
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
 #include "config/drive_types.h"
-#include "config/format_text.h"
+#include "base/format_text.h"
 #include "config/monitor_table.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
-#include "scope/channel_selection.h"
-#include "shell/progress_owner.h"
-#include "shell/ui.h"
+#include "base/channel_selection.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
 
-// Discovery reads run with the run-control and upload reads.
-constexpr int32_t kDiscoveryClass = 3;
 constexpr int kMaxNodeAddress = 247;
 
 constexpr const char* kAddNodePrompt = "目前处于离线状态,不能增加节点,是否要设置在线状态?";
-
-uintptr_t RangeContext(int start, int end) {
-    return static_cast<uintptr_t>(start << 8 | end);
-}
 
 }  // namespace
 
@@ -103,22 +99,17 @@ void NodeCommands::OnAddNode() {
     owner_.SetProgressTitle("增加节点执行进度");
     owner_.SetProgressText(FormatText("正在增加节点[%d]", range.start));
     owner_.PostBegin(range.end - range.start + 1);
-    if (!QueueRead(range.start, reg::kTypeCode, range.start, range.end)) {
+    const DiscoveryRange walk{static_cast<uint8_t>(range.start), static_cast<uint8_t>(range.end)};
+    if (!QueueRead(range.start, reg::kTypeCode, walk)) {
         owner_.PostEnd();
         progress_.EndOperation();
     }
 }
 
-bool NodeCommands::QueueRead(int node, uint16_t reg, int start, int end) {
-    return engine_.AddTask(kDiscoveryClass, node, kFunctionRead, reg, DiscoveryReply,
-                           reinterpret_cast<uintptr_t>(this), RangeContext(start, end), 0) == 0;
-}
-
-void NodeCommands::DiscoveryReply(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t,
-                                  uint16_t reg, int32_t value, int32_t result) {
-    reinterpret_cast<NodeCommands*>(context1)->OnDiscoveryReply(static_cast<int>(context2 >> 8),
-                                                                static_cast<int>(context2 & 0xFF),
-                                                                node, reg, value, result);
+// Discovery reads run in the class of the run-control and upload reads.
+bool NodeCommands::QueueRead(int node, uint16_t reg, const DiscoveryRange& range) {
+    return engine_.AddTask(TaskClass::Commands, node, kFunctionRead, reg,
+                           Bind<&NodeCommands::OnDiscoveryReply>(*this, range), 0) == 0;
 }
 
 void NodeCommands::Report(const std::string& text, bool step) {
@@ -135,8 +126,12 @@ void NodeCommands::NodeFailed(int node) {
     engine_.ResetNoReplyCount(static_cast<uint8_t>(node));
 }
 
-void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int32_t value,
-                                    int32_t result) {
+void NodeCommands::OnDiscoveryReply(const DiscoveryRange& range, const Reply& reply) {
+    const int start = range.start;
+    const int end = range.end;
+    const int n = reply.node;
+    const int32_t value = reply.value;
+    const int32_t result = reply.result;
     // The reply carried no usable information: go on with the next address.
     auto wrongInformation = [&] {
         bool chained = false;
@@ -144,7 +139,7 @@ void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int
             Report(FormatText("节点[%d]的类型成功返回,但是信息错误,接下来获取站点[%d]的类型", n,
                               n + 1),
                    true);
-            chained = QueueRead(n + 1, reg::kTypeCode, start, end);
+            chained = QueueRead(n + 1, reg::kTypeCode, range);
         } else {
             Report(FormatText("节点[%d]的类型成功返回,但是信息错误", n), true);
         }
@@ -158,7 +153,7 @@ void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int
             Report(FormatText("节点[%d]的类型返回错误原因码为[%s],接下来获取站点[%d]的类型", n,
                               ResultText(result), n + 1),
                    true);
-            chained = QueueRead(n + 1, reg::kTypeCode, start, end);
+            chained = QueueRead(n + 1, reg::kTypeCode, range);
         } else {
             Report(FormatText("节点[%d]的类型返回错误原因码为[%s]", n, ResultText(result)), true);
         }
@@ -167,7 +162,7 @@ void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int
         return;
     }
 
-    if (reg == reg::kTypeCode) {
+    if (reply.reg == reg::kTypeCode) {
         const uint32_t type = DriveTypeFromCode(static_cast<uint16_t>(value));
         if (type == kNoDriveType) {
             wrongInformation();
@@ -175,7 +170,7 @@ void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int
         }
         Report(FormatText("节点[%d]的类型成功返回,接下来获取该站点的类型", n), false);
         nodes_.SetDriveType(n, type);
-        if (!QueueRead(n, reg::kRunStatus, start, end)) {
+        if (!QueueRead(n, reg::kRunStatus, range)) {
             Report(FormatText("节点[%d]的类型成功后, 获取设备状态失败", n), true);
             NodeFailed(n);
             FinishDiscovery(start, end);
@@ -190,7 +185,7 @@ void NodeCommands::OnDiscoveryReply(int start, int end, int n, uint16_t reg, int
     bool chained = false;
     std::string text;
     if (n < end) {
-        chained = QueueRead(n + 1, reg::kTypeCode, start, end);
+        chained = QueueRead(n + 1, reg::kTypeCode, range);
         text = chained ? FormatText("节点[%d]的状态成功返回,接下来获取站点[%d]的类型", n, n + 1)
                        : FormatText("节点[%d]的状态成功后, 获取站点[%d]的类型失败", n, n + 1);
     } else {
@@ -342,3 +337,5 @@ void NodeCommands::OnDeleteNode() {
     for (uint32_t node : chosen)
         nodes_.ResetNode(static_cast<int>(node));
 }
+
+}  // namespace vantaro

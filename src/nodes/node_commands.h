@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "comm/task_completion.h"
+
+namespace vantaro {
+
 class CCommEngine;
 class ChannelSelection;
 class CProgressDlg;
@@ -51,11 +55,14 @@ class NodeCommands {
     void SelectDefaultNode(int address);
 
   private:
-    static void DiscoveryReply(uintptr_t context1, uintptr_t context2, uint8_t node,
-                               uint8_t function, uint16_t reg, int32_t value, int32_t result);
-    void OnDiscoveryReply(int start, int end, int node, uint16_t reg, int32_t value,
-                          int32_t result);
-    bool QueueRead(int node, uint16_t reg, int start, int end);
+    // The addresses a discovery walks through.
+    struct DiscoveryRange {
+        uint8_t start;
+        uint8_t end;
+    };
+
+    void OnDiscoveryReply(const DiscoveryRange& range, const Reply& reply);
+    bool QueueRead(int node, uint16_t reg, const DiscoveryRange& range);
     ChannelSelectionPtr NodeChooser(int maximum, const char* title) const;
     void FinishDiscovery(int start, int end);
     void NodeFailed(int node);
@@ -73,3 +80,5 @@ class NodeCommands {
     Ui& ui_;
     std::vector<std::function<void()>> wentOnline_;
 };
+
+}  // namespace vantaro

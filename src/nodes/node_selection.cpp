@@ -2,6 +2,8 @@
 
 #include "nodes/node_table.h"
 
+namespace vantaro {
+
 int NodeSelection::SlotOf(int node) const {
     if (node == 0) return -1;
     for (int slot = 0; slot < kSlots; ++slot) {
@@ -34,3 +36,5 @@ void NodeSelection::Changed() {
     for (const auto& listener : listeners_)
         listener();
 }
+
+}  // namespace vantaro

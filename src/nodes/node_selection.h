@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+namespace vantaro {
+
 // The page node and the two run-status monitor slots (0: none). The parameter page and the
 // run-status monitor bind to it; until they exist, anything may listen for changes. Used
 // on the user-interface thread only: completions post their changes there.
@@ -35,3 +37,5 @@ class NodeSelection {
     int slots_[kSlots] = {0, 0};
     std::vector<std::function<void()>> listeners_;
 };
+
+}  // namespace vantaro

@@ -1,6 +1,8 @@
 #include "nodes/node_table.h"
 
-#include "config/format_text.h"
+#include "base/format_text.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -157,3 +159,5 @@ std::string NodeSummaryText(const NodeTable& nodes, int address, int row) {
             return "";
     }
 }
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 
 #include "config/drive_types.h"
 
+namespace vantaro {
+
 inline constexpr int kNodeCount = 248;  // addresses 0..247; 0 is never a drive
 inline constexpr int kRefreshRateSlots = 100;
 inline constexpr int32_t kNoMonitorSlot = -1;
@@ -89,3 +91,5 @@ class NodeTable {
 // The texts of the four node rows of a run-status monitor slot: row 0 "是"/"否"/"", row 1
 // the address "%02d", row 2 the drive type text, row 3 "在线"/"离线"/"". Empty for no node.
 std::string NodeSummaryText(const NodeTable& nodes, int address, int row);
+
+}  // namespace vantaro

@@ -4,24 +4,14 @@
 #include "comm/comm_settings.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
-#include "config/format_text.h"
+#include "base/format_text.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
-#include "shell/ui.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
 
-namespace {
-
-constexpr int32_t kPageClass = 0;
-constexpr uint32_t kHiddenReadLevel = 2;
-constexpr uint32_t kHexKind = 2;
-
-uintptr_t BlockContext(int first, int last) {
-    return static_cast<uintptr_t>(first << 8 | last);
-}
-
-}  // namespace
+namespace vantaro {
 
 ParamPage::ParamPage(CCommEngine& engine, SharedCommSettings& settings, NodeTable& nodes,
                      const std::array<FunctionCodeTable, kDriveTypeCount>& functionCodes,
@@ -173,7 +163,7 @@ int ParamPage::FetchPage() {
         StartFetch();
         return 0;
     }
-    if (!AskPasswordAndUnlock("系统已经被锁定,需要输入密码才可以!", unlockForFetch_, 0)) {
+    if (!AskPasswordAndUnlock("系统已经被锁定,需要输入密码才可以!", {UnlockFor::Fetch, 0, 0})) {
         owner_.PostEnd();
         table_.SetGroupState(group, NotLoaded);
         RefreshLockBox();
@@ -213,10 +203,10 @@ bool ParamPage::AddBlock(int first, int last) {
     blockFailed_ = false;
     lastError_ = 0;
     const int group = group_;
-    return engine_.AddTaskRange(kPageClass, table_.Node(), kFunctionRead,
+    const BlockContext block{static_cast<uint8_t>(first), static_cast<uint8_t>(last)};
+    return engine_.AddTaskRange(TaskClass::Page, table_.Node(), kFunctionRead,
                                 table_.Table()->GetAddress(group, first), last - first + 1,
-                                PageReply, reinterpret_cast<uintptr_t>(this),
-                                BlockContext(first, last), 0) == 0;
+                                Bind<&ParamPage::OnPageReply>(*this, block), 0) == 0;
 }
 
 void ParamPage::FailFetch() {
@@ -225,13 +215,11 @@ void ParamPage::FailFetch() {
     ReleaseOperation();
 }
 
-void ParamPage::PageReply(uintptr_t context1, uintptr_t context2, uint8_t, uint8_t, uint16_t,
-                          int32_t value, int32_t result) {
-    reinterpret_cast<ParamPage*>(context1)->OnPageReply(
-        static_cast<int>(context2 >> 8), static_cast<int>(context2 & 0xFF), value, result);
-}
-
-void ParamPage::OnPageReply(int first, int last, int32_t data, int32_t result) {
+void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
+    const int first = block.first;
+    const int last = block.last;
+    const int32_t data = reply.value;
+    const int32_t result = reply.result;
     ++received_;
     const int i = first + received_ - 1;
     const int group = group_;
@@ -375,5 +363,7 @@ void ParamPage::OnRefreshGroup() {
 }
 
 void ParamPage::OnClose() {
-    engine_.CancelPool(kPageClass);
+    engine_.CancelPool(TaskClass::Page);
 }
+
+}  // namespace vantaro

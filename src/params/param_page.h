@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "comm/task_completion.h"
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
+
+namespace vantaro {
 
 class CCommEngine;
 class CProgressDlg;
@@ -94,16 +97,21 @@ class ParamPage {
     // thread whenever this page changes that flag or gives up an unlock.
     void SetLockBoxRefresh(std::function<void()> refresh) { lockBoxRefresh_ = std::move(refresh); }
 
-    // The context of a write deferred by an unlock: position in the high half, value in the low.
-    static uintptr_t DeferredWriteContext(int position, int32_t value) {
-        return (static_cast<uintptr_t>(position) << 16) | (static_cast<uint32_t>(value) & 0xFFFF);
-    }
-
   private:
-    // What an unlock was for; its address is the unlock's first context word.
-    struct UnlockPurpose {
-        ParamPage* page;
-        int purpose;  // 0 a fetch, 1 a write
+    // What a reply of the page belongs to. Positions are below 100.
+    struct BlockContext {
+        uint8_t first;
+        uint8_t last;
+    };
+    struct WriteContext {
+        uint8_t position;
+    };
+    enum class UnlockFor : uint8_t { Fetch, Write };
+    // An unlock, and the write it holds back when it was asked for one.
+    struct UnlockContext {
+        UnlockFor purpose;
+        uint8_t position;
+        uint16_t word;
     };
 
     // Entered with the operation flag held; shows the first group.
@@ -127,22 +135,13 @@ class ParamPage {
     void StartFetch();
     void FailFetch();
 
-    bool AskPasswordAndUnlock(const char* question, const UnlockPurpose& purpose,
-                              uintptr_t context2);
+    bool AskPasswordAndUnlock(const char* question, const UnlockContext& unlock);
     bool QueueWrite(int position, int32_t value);
 
-    static void PageReply(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
-                          uint16_t reg, int32_t value, int32_t result);
-    static void WriteDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
-                          uint16_t reg, int32_t value, int32_t result);
-    static void ReReadDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
-                           uint16_t reg, int32_t value, int32_t result);
-    static void UnlockDone(uintptr_t context1, uintptr_t context2, uint8_t node, uint8_t function,
-                           uint16_t reg, int32_t value, int32_t result);
-    void OnPageReply(int first, int last, int32_t data, int32_t result);
-    void OnWriteDone(int position, int32_t result);
-    void OnReReadDone(int position, int32_t data, int32_t result);
-    void OnUnlockDone(int purpose, uintptr_t context2, int32_t result);
+    void OnPageReply(const BlockContext& block, const Reply& reply);
+    void OnWriteDone(const WriteContext& write, const Reply& reply);
+    void OnReReadDone(const WriteContext& write, const Reply& reply);
+    void OnUnlockDone(const UnlockContext& unlock, const Reply& reply);
 
     CCommEngine& engine_;
     SharedCommSettings& settings_;
@@ -173,11 +172,10 @@ class ParamPage {
     // Hexadecimal parameters whose ratio message was already shown for this fill.
     std::vector<int> badRatioShown_;
 
-    const UnlockPurpose unlockForFetch_{this, 0};
-    const UnlockPurpose unlockForWrite_{this, 1};
-
     std::vector<std::function<void()>> treeListeners_;
     std::vector<std::function<void()>> rowListeners_;
     std::vector<std::function<void()>> repaintListeners_;
     std::function<void()> lockBoxRefresh_;
 };
+
+}  // namespace vantaro

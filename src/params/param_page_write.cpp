@@ -4,22 +4,20 @@
 #include "comm/comm_settings.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
-#include "config/format_text.h"
+#include "base/format_text.h"
 #include "nodes/node_table.h"
-#include "params/param_edit_record.h"
+#include "base/param_edit_record.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
 #include "params/value_format.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
-#include "shell/ui.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
 
-constexpr int32_t kPageClass = 0;
-constexpr int32_t kHiddenReadLevel = 2;
-constexpr int32_t kEnumKind = 0;
-constexpr int32_t kHexKind = 2;
 constexpr int32_t kNoDescLines = 255;
 
 enum class Editor { Enumeration, Decimal, Hex, Fraction };
@@ -88,9 +86,9 @@ void ParamPage::EditParameter(int i) {
     record.desc = def->name;
     record.lines = &def->descLines;
     record.lineCount = static_cast<int32_t>(def->descLines.size());
-    const bool hidden = static_cast<int32_t>(def->readLevel) == kHiddenReadLevel;
+    const bool hidden = def->readLevel == kHiddenReadLevel;
     const int32_t start = hidden ? 0 : current.value;
-    const int32_t kind = static_cast<int32_t>(def->valueKind);
+    const uint32_t kind = def->valueKind;
     const Editor editor = r != 1              ? Editor::Fraction
                           : kind == kEnumKind ? Editor::Enumeration
                           : kind == kHexKind  ? Editor::Hex
@@ -158,7 +156,8 @@ int ParamPage::WriteParameter(int i, int32_t value) {
         return -1;
     }
     if (ui_.ask("系统已经被锁定,需要输入密码才可以!现在就解除锁定?") &&
-        AskPasswordAndUnlock(nullptr, unlockForWrite_, DeferredWriteContext(i, value))) {
+        AskPasswordAndUnlock(nullptr, {UnlockFor::Write, static_cast<uint8_t>(i),
+                                       static_cast<uint16_t>(value & 0xFFFF)})) {
         return 0;
     }
     ReleaseOperation();
@@ -168,17 +167,14 @@ int ParamPage::WriteParameter(int i, int32_t value) {
 }
 
 bool ParamPage::QueueWrite(int position, int32_t value) {
-    return engine_.AddTask(kPageClass, table_.Node(), kFunctionWrite, WriteRegister(position),
-                           WriteDone, reinterpret_cast<uintptr_t>(this),
-                           static_cast<uintptr_t>(position), value & 0xFFFF) == 0;
+    const WriteContext write{static_cast<uint8_t>(position)};
+    return engine_.AddTask(TaskClass::Page, table_.Node(), kFunctionWrite, WriteRegister(position),
+                           Bind<&ParamPage::OnWriteDone>(*this, write), value & 0xFFFF) == 0;
 }
 
-void ParamPage::WriteDone(uintptr_t context1, uintptr_t context2, uint8_t, uint8_t, uint16_t,
-                          int32_t, int32_t result) {
-    reinterpret_cast<ParamPage*>(context1)->OnWriteDone(static_cast<int>(context2), result);
-}
-
-void ParamPage::OnWriteDone(int i, int32_t result) {
+void ParamPage::OnWriteDone(const WriteContext& write, const Reply& reply) {
+    const int i = write.position;
+    const int32_t result = reply.result;
     if (result == result::kDeleted) {
         ReleaseOperation();
         return;
@@ -187,10 +183,10 @@ void ParamPage::OnWriteDone(int i, int32_t result) {
     const FunctionCodeTable* defs = table_.Table();
     if (result == result::kOk) {
         // What the drive keeps of a hidden parameter is never shown, so it is not read back.
-        if (defs->GetReadLevel(group, i) == kHiddenReadLevel ||
-            QueueParameterRead(engine_, kPageClass, static_cast<uint8_t>(table_.Node()),
-                               static_cast<uint16_t>(defs->GetAddress(group, i)), ReReadDone,
-                               reinterpret_cast<uintptr_t>(this), static_cast<uintptr_t>(i)) != 0) {
+        if (static_cast<uint32_t>(defs->GetReadLevel(group, i)) == kHiddenReadLevel ||
+            QueueParameterRead(engine_, TaskClass::Page, static_cast<uint8_t>(table_.Node()),
+                               static_cast<uint16_t>(defs->GetAddress(group, i)),
+                               Bind<&ParamPage::OnReReadDone>(*this, write)) != 0) {
             ReleaseOperation();
         }
         return;
@@ -207,12 +203,10 @@ void ParamPage::OnWriteDone(int i, int32_t result) {
     ReleaseOperation();
 }
 
-void ParamPage::ReReadDone(uintptr_t context1, uintptr_t context2, uint8_t, uint8_t, uint16_t,
-                           int32_t value, int32_t result) {
-    reinterpret_cast<ParamPage*>(context1)->OnReReadDone(static_cast<int>(context2), value, result);
-}
-
-void ParamPage::OnReReadDone(int i, int32_t data, int32_t result) {
+void ParamPage::OnReReadDone(const WriteContext& write, const Reply& reply) {
+    const int i = write.position;
+    const int32_t data = reply.value;
+    const int32_t result = reply.result;
     const int group = group_;
     if (result == result::kOk) {
         const int32_t ratio = table_.Table()->GetRatio(group, i);
@@ -227,3 +221,5 @@ void ParamPage::OnReReadDone(int i, int32_t data, int32_t result) {
     }
     ReleaseOperation();
 }
+
+}  // namespace vantaro

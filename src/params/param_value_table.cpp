@@ -1,14 +1,13 @@
 #include "params/param_value_table.h"
 
-#include "config/format_text.h"
+#include "base/format_text.h"
 #include "nodes/node_table.h"
 #include "params/value_format.h"
-#include "shell/ui.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 namespace {
-
-constexpr uint32_t kHiddenReadLevel = 2;
-constexpr uint32_t kHexKind = 2;
 
 bool GroupExists(int group) {
     return group >= 0 && group < kGroupCount;
@@ -149,3 +148,5 @@ std::string ParamValueTable::RemarkText(int group, int position) const {
     const FunctionCodeDef* def = table_ ? table_->Find(group, position) : nullptr;
     return def && def->descLines.size() == 1 ? def->descLines.front() : "";
 }
+
+}  // namespace vantaro

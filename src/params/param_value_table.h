@@ -7,6 +7,8 @@
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
 
+namespace vantaro {
+
 class NodeTable;
 class Ui;
 
@@ -79,3 +81,5 @@ class ParamValueTable {
     std::array<uint32_t, kGroupCount> groupState_{};
     uint8_t node_ = 0;
 };
+
+}  // namespace vantaro

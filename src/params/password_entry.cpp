@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vantaro {
+
 std::string CutPasswordText(const std::string& typed) {
     return typed.size() > kPasswordMaxLength ? typed.substr(0, kPasswordMaxLength) : typed;
 }
@@ -18,3 +20,5 @@ PasswordVerdict CheckPasswordText(const std::string& text) {
     }
     return {static_cast<uint16_t>(value), ""};
 }
+
+}  // namespace vantaro

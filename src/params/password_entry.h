@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace vantaro {
+
 inline constexpr const char* kPasswordDialogTitle = "密码设定";
 inline constexpr int kPasswordMaxLength = 5;
 
@@ -17,3 +19,5 @@ struct PasswordVerdict {
     std::string refusal;
 };
 PasswordVerdict CheckPasswordText(const std::string& text);
+
+}  // namespace vantaro

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "config/cell_numbers.h"
-#include "config/format_text.h"
+#include "base/format_text.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -71,3 +73,5 @@ std::string RangeMessageFraction(int32_t min, int32_t max, int32_t ratio) {
     const double scale = Magnitude(ratio) != 0 ? Magnitude(ratio) : 1;
     return FormatText("输入值非法,应该在%f与%f之间", min / scale, max / scale);
 }
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace vantaro {
+
 // A stored value as the user reads it: ratio 1 "%d", 10 "%0.1f", 100 "%0.2f", any other
 // "%0.3f" of value / |ratio|. Never called with ratio 0.
 std::string FormatScaledValue(int32_t ratio, int32_t value);
@@ -22,3 +24,5 @@ std::optional<int32_t> EnumLineValue(const std::string& line);
 std::string RangeMessageInteger(int32_t min, int32_t max);
 std::string RangeMessageHex(int32_t min, int32_t max);
 std::string RangeMessageFraction(int32_t min, int32_t max, int32_t ratio);
+
+}  // namespace vantaro

@@ -1,8 +1,8 @@
 #include "shell/app_context.h"
 
-#include "comm/posix_serial_port.h"
+#include "base/ui.h"
 
-#include "shell/ui.h"
+namespace vantaro {
 
 std::unique_ptr<ConfigTables> AppContext::LoadWorkbook(const std::string& path, Ui& ui) {
     auto tables = std::make_unique<ConfigTables>();
@@ -10,7 +10,8 @@ std::unique_ptr<ConfigTables> AppContext::LoadWorkbook(const std::string& path, 
     return tables;
 }
 
-AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui)
+AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui,
+                       std::unique_ptr<SerialPort> port, Clock& clock)
     : tables_(std::move(tables)),
       ports_(ports),
       ui_(ui),
@@ -18,8 +19,7 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       progress_(ui.progressWindow()),
       owner_(ui, progress_),
       log_(ui),
-      engine_(std::make_unique<CCommEngine>(settings_, ports_, ui,
-                                            std::make_unique<PosixSerialPort>(), clock_)),
+      engine_(std::make_unique<CCommEngine>(settings_, ports_, ui, std::move(port), clock)),
       commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui),
       pageTable_(nodes_, tables_->functionCodes),
       page_(*engine_, settings_, nodes_, tables_->functionCodes, pageTable_, owner_, progress_,
@@ -32,10 +32,15 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
     selection_.Listen([this] {
         if (selection_.PageNode() != page_.PageNode()) page_.OnPageNode(selection_.PageNode());
     });
-    started_ = engine_->Start();
+}
+
+bool AppContext::Start() {
+    return engine_->Start();
 }
 
 AppContext::~AppContext() {
     engine_->Stop();
     engine_->Connect(0);
 }
+
+}  // namespace vantaro

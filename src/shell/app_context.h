@@ -7,6 +7,7 @@
 #include "comm/comm_engine.h"
 #include "comm/comm_settings.h"
 #include "comm/port_map.h"
+#include "comm/serial_port.h"
 #include "config/config_workbook.h"
 #include "log/frame_log.h"
 #include "nodes/node_commands.h"
@@ -14,26 +15,32 @@
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+
+namespace vantaro {
 
 class Ui;
 
 // Everything the tool is made of, created and wired in one place and stopped in reverse
-// order. The window creates it with its Ui after the workbook has loaded.
+// order. The window creates it with its Ui after the workbook has loaded; tests build the same
+// wiring on their own line and drive the engine without its threads.
 class AppContext {
   public:
     // Loads the eleven sheets; nullptr (after the loader's message) when one fails.
     static std::unique_ptr<ConfigTables> LoadWorkbook(const std::string& path, Ui& ui);
 
-    // Creates the engine (off-line, start settings) and starts its threads.
-    AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui);
+    // Wires everything on the given serial port and clock: off-line, with the start
+    // settings, the engine's threads not yet started.
+    AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& ports, Ui& ui,
+               std::unique_ptr<SerialPort> port, Clock& clock);
     // Stops the engine's threads, then closes the line.
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    bool Started() const { return started_; }
+    // Starts the engine's threads; false after the message when one cannot start.
+    bool Start();
 
     const ConfigTables& Tables() const { return *tables_; }
     SharedCommSettings& Settings() { return settings_; }
@@ -53,7 +60,6 @@ class AppContext {
     PortMap ports_;
     Ui& ui_;
     SharedCommSettings settings_;
-    SystemClock clock_;
     NodeTable nodes_;
     NodeSelection selection_;
     CProgressDlg progress_;
@@ -63,5 +69,6 @@ class AppContext {
     NodeCommands commands_;
     ParamValueTable pageTable_;
     ParamPage page_;
-    bool started_ = false;
 };
+
+}  // namespace vantaro

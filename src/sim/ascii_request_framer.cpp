@@ -2,6 +2,8 @@
 
 #include "comm/checksum.h"
 
+namespace vantaro::sim {
+
 namespace {
 constexpr size_t kMaxRequestDigits = 2 * 256;
 
@@ -69,3 +71,5 @@ std::vector<uint8_t> AsciiLineBytes(const std::vector<uint8_t>& frame, bool corr
     line.push_back('\n');
     return line;
 }
+
+}  // namespace vantaro::sim

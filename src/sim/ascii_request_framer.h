@@ -2,6 +2,8 @@
 
 #include "sim/request_framer.h"
 
+namespace vantaro::sim {
+
 // ASCII: ':' starts a request, CR LF ends it; two hexadecimal digits a byte, LRC last.
 class AsciiRequestFramer : public RequestFramer {
   public:
@@ -20,3 +22,5 @@ class AsciiRequestFramer : public RequestFramer {
 };
 
 std::vector<uint8_t> AsciiLineBytes(const std::vector<uint8_t>& frame, bool corruptChecksum);
+
+}  // namespace vantaro::sim

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vantaro::sim {
+
 namespace {
 constexpr double kRatedVoltage = 380.0;
 constexpr double kBusVoltage = 537.0;
@@ -122,3 +124,5 @@ uint16_t DriveMotion::TerminalWord(uint16_t address, const std::vector<SimTermin
     }
     return word;
 }
+
+}  // namespace vantaro::sim

@@ -7,6 +7,8 @@
 #include "comm/clock.h"
 #include "sim/live_quantities.h"
 
+namespace vantaro::sim {
+
 // What a drive's registers say about it at one moment.
 struct DriveState {
     bool running = false;
@@ -49,3 +51,5 @@ class DriveMotion {
 inline constexpr double kMaxFrequencyHz = 50.0;
 inline constexpr double kJogFrequencyHz = 5.0;
 inline constexpr double kRampHzPerSecond = 10.0;
+
+}  // namespace vantaro::sim

@@ -4,6 +4,8 @@
 
 #include "config/drive_types.h"
 
+namespace vantaro::sim {
+
 namespace {
 std::optional<long> DecimalIn(const std::string& text, long min, long max) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
@@ -58,3 +60,5 @@ std::string DescribeDrive(const DriveOption& drive) {
     if (drive.password) text += ", locked with password " + std::to_string(*drive.password);
     return text;
 }
+
+}  // namespace vantaro::sim

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace vantaro::sim {
+
 // One drive as named on a command line: "ADDR:TYPE" or "ADDR:TYPE:password=P".
 struct DriveOption {
     uint8_t address = 0;
@@ -17,3 +19,5 @@ bool ParseDriveOption(const std::string& text, DriveOption& drive, std::string& 
 
 // "KRX-150" for a KRX-150 drive, "KRS, locked with password 812" for a locked KRS.
 std::string DescribeDrive(const DriveOption& drive);
+
+}  // namespace vantaro::sim

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+namespace vantaro::sim {
+
 namespace {
 // Decimal, or hexadecimal with 0x.
 std::optional<long> NumberIn(const std::string& text, long min, long max) {
@@ -91,3 +93,5 @@ bool ParseFaultOption(const std::string& text, std::map<uint8_t, SimFaults>& fau
     faults[address] = updated;
     return true;
 }
+
+}  // namespace vantaro::sim

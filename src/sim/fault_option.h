@@ -6,6 +6,8 @@
 
 #include "sim/sim_faults.h"
 
+namespace vantaro::sim {
+
 inline constexpr const char* kFaultKinds =
     "silent, delay=MS, bad-checksum=N, wrong-address, garbage=N, overlong, "
     "exception=REG/CODE, answer=N, unplug";
@@ -15,3 +17,5 @@ inline constexpr const char* kFaultKinds =
 // malformed text; faults are then unchanged.
 bool ParseFaultOption(const std::string& text, std::map<uint8_t, SimFaults>& faults,
                       std::string& error);
+
+}  // namespace vantaro::sim

@@ -1,5 +1,7 @@
 #include "sim/live_quantities.h"
 
+namespace vantaro::sim {
+
 namespace {
 template <typename T>
 struct NamePattern {
@@ -49,3 +51,5 @@ LiveQuantity QuantityFromName(const std::string& name) {
 TerminalSignal SignalFromName(const std::string& name) {
     return Lookup(kSignalPatterns, name, TerminalSignal::Toggling);
 }
+
+}  // namespace vantaro::sim

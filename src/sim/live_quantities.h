@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro::sim {
+
 // What a monitored or traced register of a drive shows.
 enum class LiveQuantity {
     OutputFrequency,
@@ -47,3 +49,5 @@ LiveQuantity QuantityFromName(const std::string& name);
 // The signal a terminal channel name stands for ("运行中", "故障中", ...); inputs and
 // outputs without a known meaning toggle.
 TerminalSignal SignalFromName(const std::string& name);
+
+}  // namespace vantaro::sim

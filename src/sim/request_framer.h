@@ -6,6 +6,8 @@
 
 #include "sim/sim_line_options.h"
 
+namespace vantaro::sim {
+
 // Finds complete requests in the characters received by the simulated bus. This is the
 // simulator's own reading of the line, deliberately not the tool's.
 class RequestFramer {
@@ -30,3 +32,5 @@ std::unique_ptr<RequestFramer> MakeRequestFramer(SimFraming framing);
 // the CRC or LRC so that the master must reject the reply.
 std::vector<uint8_t> ReplyLineBytes(SimFraming framing, const std::vector<uint8_t>& frame,
                                     bool corruptChecksum);
+
+}  // namespace vantaro::sim

@@ -2,6 +2,8 @@
 
 #include "comm/checksum.h"
 
+namespace vantaro::sim {
+
 namespace {
 // No request is longer: 7 header bytes, 246 data bytes and the CRC of function 16.
 constexpr size_t kMaxRequestBytes = 256;
@@ -66,3 +68,5 @@ std::vector<uint8_t> RtuLineBytes(const std::vector<uint8_t>& frame, bool corrup
     bytes.push_back(static_cast<uint8_t>(crc >> 8));
     return bytes;
 }
+
+}  // namespace vantaro::sim

@@ -2,6 +2,8 @@
 
 #include "sim/request_framer.h"
 
+namespace vantaro::sim {
+
 // RTU: the function code says how long a request is and the CRC must match. A request is
 // recognised when its last byte arrives, wherever it starts in what was received, so that
 // noise or a broken request ahead of it does not hide it.
@@ -21,3 +23,5 @@ class RtuRequestFramer : public RequestFramer {
 };
 
 std::vector<uint8_t> RtuLineBytes(const std::vector<uint8_t>& frame, bool corruptChecksum);
+
+}  // namespace vantaro::sim

@@ -4,6 +4,8 @@
 
 #include "sim/fault_option.h"
 
+namespace vantaro::sim {
+
 namespace {
 bool ParseBaud(const std::string& text, int& baud) {
     for (const int known : {38400, 19200, 9600, 4800, 2400, 1200}) {
@@ -79,3 +81,5 @@ bool ParseSimArguments(const std::vector<std::string>& words, SimArguments& out,
     }
     return true;
 }
+
+}  // namespace vantaro::sim

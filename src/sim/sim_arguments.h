@@ -9,6 +9,8 @@
 #include "sim/sim_faults.h"
 #include "sim/sim_line_options.h"
 
+namespace vantaro::sim {
+
 // The command line of vantaro-sim.
 struct SimArguments {
     std::vector<DriveOption> drives;  // empty: the default set
@@ -33,3 +35,5 @@ inline constexpr const char* kSimUsage =
 // address given twice.
 bool ParseSimArguments(const std::vector<std::string>& words, SimArguments& out,
                        std::string& error);
+
+}  // namespace vantaro::sim

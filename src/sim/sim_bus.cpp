@@ -11,6 +11,8 @@
 
 #include "config/drive_types.h"
 
+namespace vantaro::sim {
+
 namespace {
 constexpr uint8_t kBroadcast = 0;
 constexpr uint8_t kWriteSingle = 6;
@@ -88,7 +90,7 @@ SimBus::~SimBus() {
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
-int SimBus::AddDrive(const SimDriveSpec& setup) {
+int SimBus::AddDrive(const SimDriveSetup& setup) {
     if (setup.address < 1 || setup.address > kMaxSimulatedDrives) return -1;
     if (setup.driveType >= static_cast<uint32_t>(kDriveTypeCount)) return -1;
     std::lock_guard lock(mutex_);
@@ -308,3 +310,5 @@ void SimBus::Trace(const char* direction, const std::vector<uint8_t>& bytes) {
     std::fprintf(out, "\n");
     std::fflush(out);
 }
+
+}  // namespace vantaro::sim

@@ -22,6 +22,8 @@
 #include "sim/sim_line_options.h"
 #include "sim/sim_request.h"
 
+namespace vantaro::sim {
+
 inline constexpr int kMaxSimulatedDrives = 247;
 
 // Up to 247 simulated drives on one line. One thread serves the line; every other call may
@@ -40,7 +42,7 @@ class SimBus {
     const std::string& DevicePath() const { return devicePath_; }
 
     // -1 when the address is not 1..247 or already served, or the type is unknown.
-    int AddDrive(const SimDriveSpec& setup);
+    int AddDrive(const SimDriveSetup& setup);
     // -1 for an address without a drive.
     int SetFaults(uint8_t address, const SimFaults& faults);
 
@@ -110,3 +112,5 @@ class SimBus {
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+}  // namespace vantaro::sim

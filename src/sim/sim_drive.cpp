@@ -6,6 +6,8 @@
 #include "config/drive_types.h"
 #include "sim/sim_registers.h"
 
+namespace vantaro::sim {
+
 namespace {
 constexpr uint8_t kReadHolding = 3;
 constexpr uint8_t kWriteSingle = 6;
@@ -27,7 +29,7 @@ std::vector<uint8_t> Exception(uint8_t function, uint8_t code) {
 }
 }  // namespace
 
-SimDrive::SimDrive(const SimDriveSpec& setup, const SimLiveTables& live, Clock::TimePoint now)
+SimDrive::SimDrive(const SimDriveSetup& setup, const SimLiveTables& live, Clock::TimePoint now)
     : address_(setup.address),
       typeCode_(TypeCodeOfDriveType(setup.driveType)),
       password_(setup.password),
@@ -235,3 +237,5 @@ std::optional<uint16_t> SimDrive::StoredValue(uint16_t reg) const {
     if (parameter == parameters_.end()) return std::nullopt;
     return parameter->second.stored;
 }
+
+}  // namespace vantaro::sim

@@ -9,8 +9,10 @@
 #include "sim/live_quantities.h"
 #include "sim/sim_parameters.h"
 
+namespace vantaro::sim {
+
 // What a simulated drive is made of.
-struct SimDriveSpec {
+struct SimDriveSetup {
     uint8_t address = 1;
     uint32_t driveType = 0;  // drive type index 0..7
     // A drive with a password starts locked; one without ignores lock and unlock.
@@ -21,7 +23,7 @@ struct SimDriveSpec {
 // One drive's registers and the rules it answers by.
 class SimDrive {
   public:
-    SimDrive(const SimDriveSpec& setup, const SimLiveTables& live, Clock::TimePoint now);
+    SimDrive(const SimDriveSetup& setup, const SimLiveTables& live, Clock::TimePoint now);
 
     // Executes a request (function code first, no address, no checksum) and returns the
     // reply the same way: the echo or the values, or the function code with bit 7 and the
@@ -63,3 +65,5 @@ class SimDrive {
     int16_t setpoint_ = 0;
     uint16_t lastCommand_ = 0;
 };
+
+}  // namespace vantaro::sim

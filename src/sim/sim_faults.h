@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 
+namespace vantaro::sim {
+
 // Faults of one simulated drive; all off by default.
 struct SimFaults {
     bool silent = false;                     // never answers
@@ -15,3 +17,5 @@ struct SimFaults {
     int answerRequests = -1;                 // node loss: stops answering after this many requests
     bool unplugOnRequest = false;            // the line closes when a request reaches this drive
 };
+
+}  // namespace vantaro::sim

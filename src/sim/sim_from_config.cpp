@@ -5,6 +5,8 @@
 #include "config/scope_channel_tables.h"
 #include "sim/sim_registers.h"
 
+namespace vantaro::sim {
+
 namespace {
 std::optional<int32_t> AbsoluteLimit(const Bound& bound) {
     if (bound.relative != 0) return std::nullopt;
@@ -78,3 +80,5 @@ SimLiveTables LiveTablesFromConfig(const MonitorTable& monitor, const AnalogChan
     }
     return tables;
 }
+
+}  // namespace vantaro::sim

@@ -3,10 +3,14 @@
 #include "sim/live_quantities.h"
 #include "sim/sim_parameters.h"
 
+namespace vantaro {
 class FunctionCodeTable;
 class MonitorTable;
 struct AnalogChannelTable;
 struct TerminalChannelTable;
+}  // namespace vantaro
+
+namespace vantaro::sim {
 
 // The parameters of a drive of the table's type, at their defaults.
 SimParameterSet ParametersFromTable(const FunctionCodeTable& table);
@@ -15,3 +19,5 @@ SimParameterSet ParametersFromTable(const FunctionCodeTable& table);
 // as a fixed register (the run status, say) keeps that meaning.
 SimLiveTables LiveTablesFromConfig(const MonitorTable& monitor, const AnalogChannelTable& analog,
                                    const TerminalChannelTable& terminal);
+
+}  // namespace vantaro::sim

@@ -14,6 +14,8 @@
 
 #include "comm/termios_speed.h"
 
+namespace vantaro::sim {
+
 namespace {
 constexpr int kBitsPerCharacter = 11;
 constexpr int kWritableWaitMs = 1000;
@@ -120,3 +122,5 @@ bool SimLine::Write(const std::vector<uint8_t>& bytes, bool pace, const std::ato
     }
     return true;
 }
+
+}  // namespace vantaro::sim

@@ -7,6 +7,8 @@
 
 #include "sim/sim_line_options.h"
 
+namespace vantaro::sim {
+
 // The simulator's end of the line: the master side of a new pseudo-terminal pair, or a real
 // serial device. Used by the bus thread only, once open.
 class SimLine {
@@ -39,3 +41,5 @@ class SimLine {
     std::string devicePath_;
     int characterMicros_ = 0;
 };
+
+}  // namespace vantaro::sim

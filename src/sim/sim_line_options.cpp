@@ -1,5 +1,7 @@
 #include "sim/sim_line_options.h"
 
+namespace vantaro::sim {
+
 bool ParseFraming(const std::string& word, SimFraming& framing) {
     if (word == "rtu") {
         framing = SimFraming::Rtu;
@@ -20,3 +22,5 @@ std::string DescribeLine(const SimLineOptions& options) {
     return std::string(framing) + ", " + std::to_string(options.baud) + " baud, parity " +
            options.parity + (options.pace ? ", paced" : "");
 }
+
+}  // namespace vantaro::sim

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace vantaro::sim {
+
 enum class SimFraming { Rtu, Ascii7, Ascii8 };
 
 // How the simulated bus meets the line: the same settings as the tool's.
@@ -21,3 +23,5 @@ std::string DescribeLine(const SimLineOptions& options);
 
 // "rtu", "ascii7" or "ascii8"; false for any other word.
 bool ParseFraming(const std::string& word, SimFraming& framing);
+
+}  // namespace vantaro::sim

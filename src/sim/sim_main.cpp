@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "shell/console_ui.h"
+#include "base/console_ui.h"
 #include "sim/sim_arguments.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
+#include "config/workbook_path.h"
+
+namespace vantaro::sim {
 
 namespace {
 
@@ -30,7 +33,7 @@ bool MakeLink(const std::string& link, const std::string& target) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     SimArguments args;
     std::string error;
     if (!ParseSimArguments(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
@@ -76,4 +79,10 @@ int main(int argc, char** argv) {
     bus.reset();
     if (!args.link.empty()) std::filesystem::remove(args.link);
     return 0;
+}
+
+}  // namespace vantaro::sim
+
+int main(int argc, char** argv) {
+    return vantaro::sim::Main(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include "sim/sim_registers.h"
 
+namespace vantaro::sim {
+
 uint8_t CheckParameterWrite(const SimParameter& parameter, uint16_t raw, bool running) {
     if (parameter.modifyLevel >= 2 || (parameter.modifyLevel == 1 && running)) {
         return kExceptionChangeRefused;
@@ -13,3 +15,5 @@ uint8_t CheckParameterWrite(const SimParameter& parameter, uint16_t raw, bool ru
     }
     return 0;
 }
+
+}  // namespace vantaro::sim

@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+namespace vantaro::sim {
+
 // One parameter register of a simulated drive, in raw 16-bit words.
 struct SimParameter {
     uint16_t value = 0;   // what a read returns
@@ -20,3 +22,5 @@ using SimParameterSet = std::map<uint16_t, SimParameter>;
 
 // 0 when the drive accepts raw for this parameter, otherwise the exception code it answers.
 uint8_t CheckParameterWrite(const SimParameter& parameter, uint16_t raw, bool running);
+
+}  // namespace vantaro::sim

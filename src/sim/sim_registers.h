@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace vantaro::sim {
+
 // The registers every drive has, whatever its type.
 inline constexpr uint16_t kRunCommandRegister = 0x1000;
 inline constexpr uint16_t kRunStatusRegister = 0x1001;
@@ -15,7 +17,7 @@ inline constexpr uint16_t kDoNotStoreBit = 0x8000;
 
 inline constexpr int16_t kSetpointLimit = 10000;
 
-enum RunCommand : uint16_t {
+enum SimRunCommand : uint16_t {
     kForwardRun = 1,
     kReverseRun = 2,
     kForwardJog = 3,
@@ -26,7 +28,7 @@ enum RunCommand : uint16_t {
     kJogStop = 8,
 };
 
-enum RunStatus : uint16_t {
+enum SimRunStatus : uint16_t {
     kStatusForward = 1,
     kStatusReverse = 2,
     kStatusStandby = 3,
@@ -41,3 +43,5 @@ inline constexpr uint8_t kExceptionIllegalValue = 0x03;
 inline constexpr uint8_t kExceptionWrongPassword = 0x10;
 inline constexpr uint8_t kExceptionChangeRefused = 0x12;
 inline constexpr uint8_t kExceptionLocked = 0x13;
+
+}  // namespace vantaro::sim

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vantaro::sim {
+
 // One well-formed request seen on the line, whoever it was addressed to.
 struct SimRequest {
     uint8_t node = 0;
@@ -11,3 +13,5 @@ struct SimRequest {
     uint16_t word = 0;           // register count of a read, value of a single write
     std::vector<uint8_t> frame;  // node to last data byte, without the checksum
 };
+
+}  // namespace vantaro::sim

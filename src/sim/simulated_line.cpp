@@ -4,6 +4,8 @@
 
 #include "sim/workbook_bus.h"
 
+namespace vantaro::sim {
+
 std::vector<DriveOption> DefaultSimulatedDrives(uint16_t password) {
     // KRX, KRM, KRS, KRX-150, and a locked KRM-中频.
     return {{1, 0, std::nullopt},
@@ -36,3 +38,5 @@ std::unique_ptr<SimBus> StartSimulatedLine(const std::string& workbookPath, Ui& 
     std::fflush(out);
     return bus;
 }
+
+}  // namespace vantaro::sim

@@ -9,7 +9,11 @@
 #include "sim/drive_option.h"
 #include "sim/sim_bus.h"
 
+namespace vantaro {
 class Ui;
+}  // namespace vantaro
+
+namespace vantaro::sim {
 
 // The drives of the simulated line behind --simulate: several types, and the last one
 // locked with the given password.
@@ -26,3 +30,5 @@ std::unique_ptr<SimBus> StartSimulatedLine(const std::string& workbookPath, Ui& 
 
 // "  drive 5: KRM-中频, locked with password 812" lines, one per drive.
 void PrintDrives(const std::vector<DriveOption>& drives, std::FILE* out);
+
+}  // namespace vantaro::sim

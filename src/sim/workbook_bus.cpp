@@ -1,10 +1,10 @@
 #include "sim/workbook_bus.h"
 
-#include <filesystem>
-
 #include "config/config_workbook.h"
-#include "shell/ui.h"
+#include "base/ui.h"
 #include "sim/sim_from_config.h"
+
+namespace vantaro::sim {
 
 std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
                                          const SimLineOptions& options,
@@ -19,7 +19,7 @@ std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
         return nullptr;
     }
     for (const DriveOption& drive : drives) {
-        SimDriveSpec setup;
+        SimDriveSetup setup;
         setup.address = drive.address;
         setup.driveType = drive.driveType;
         setup.password = drive.password;
@@ -32,15 +32,4 @@ std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
     return bus;
 }
 
-std::string DefaultWorkbookPath() {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    if (fs::exists(kWorkbookFileName, ignored)) return kWorkbookFileName;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ignored);
-    if (!program.empty()) {
-        const fs::path beside = program.parent_path() / kWorkbookFileName;
-        if (fs::exists(beside, ignored)) return beside.string();
-    }
-    if (fs::exists(VANTARO_BUILD_WORKBOOK, ignored)) return VANTARO_BUILD_WORKBOOK;
-    return kWorkbookFileName;
-}
+}  // namespace vantaro::sim

@@ -7,7 +7,11 @@
 #include "sim/drive_option.h"
 #include "sim/sim_bus.h"
 
+namespace vantaro {
 class Ui;
+}  // namespace vantaro
+
+namespace vantaro::sim {
 
 // Loads the workbook and starts a bus whose drives carry the parameters of their types,
 // at their defaults, and the workbook's live quantities. nullptr on failure, after a
@@ -16,6 +20,4 @@ std::unique_ptr<SimBus> StartWorkbookBus(const std::string& workbookPath,
                                          const SimLineOptions& options,
                                          const std::vector<DriveOption>& drives, Ui& ui);
 
-// The workbook to use when none is named: the one in the current directory, else the one
-// beside the program, else the one this build generated.
-std::string DefaultWorkbookPath();
+}  // namespace vantaro::sim

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace vantaro {
+
 // "关于Vantaro": the icon, the version line and "确定".
 class AboutDialog : public QDialog {
     Q_OBJECT
@@ -9,3 +11,5 @@ class AboutDialog : public QDialog {
   public:
     explicit AboutDialog(QWidget* parent = nullptr);
 };
+
+}  // namespace vantaro

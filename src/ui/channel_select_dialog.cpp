@@ -5,7 +5,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "scope/channel_selection.h"
+#include "base/channel_selection.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -122,3 +124,5 @@ void CChannelSelectDlg::RemoveSelected() {
     selection_.RemoveSelected();
     FillChosen();
 }
+
+}  // namespace vantaro

@@ -2,9 +2,13 @@
 
 #include <QDialog>
 
-class ChannelSelection;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace vantaro {
+
+class ChannelSelection;
+
 class Ui;
 
 // The two-tree selection dialog over a ChannelSelection: offered items on the left under
@@ -34,3 +38,5 @@ class CChannelSelectDlg : public QDialog {
     QTreeWidget* offered_;
     QTreeWidget* chosen_;
 };
+
+}  // namespace vantaro

@@ -8,6 +8,8 @@
 
 #include "comm/port_map.h"
 
+namespace vantaro {
+
 namespace {
 
 QComboBox* NewList(QWidget* parent, const QStringList& texts, int index) {
@@ -72,3 +74,5 @@ CommSettings CommSettingsDialog::Chosen() const {
     chosen.EepromMode = eeprom_->currentIndex();
     return chosen;
 }
+
+}  // namespace vantaro

@@ -4,8 +4,11 @@
 
 #include "comm/comm_settings.h"
 
-class PortMap;
 class QComboBox;
+
+namespace vantaro {
+
+class PortMap;
 
 // "通讯设置": the six communication settings as drop-down lists. The port list names each
 // port with the device it opens.
@@ -27,3 +30,5 @@ class CommSettingsDialog : public QDialog {
     QComboBox* workMode_;
     QComboBox* eeprom_;
 };
+
+}  // namespace vantaro

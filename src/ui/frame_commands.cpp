@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+namespace vantaro {
+
 namespace {
 
 const FrameCommand kCommands[] = {
@@ -84,3 +86,5 @@ std::string TooltipOf(const FrameCommand& command) {
     const char* feed = std::strchr(command.prompt, '\n');
     return feed ? std::string(feed + 1) : std::string();
 }
+
+}  // namespace vantaro

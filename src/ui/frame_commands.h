@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 // The command ids of the main window's menus and toolbar.
 namespace cmd {
 inline constexpr int kShowControlBar = 32776;
@@ -49,3 +51,5 @@ const std::vector<int>& ToolbarCommands();
 // The status-bar prompt (before the line feed) and the tooltip (after it) of a command.
 std::string PromptOf(const FrameCommand& command);
 std::string TooltipOf(const FrameCommand& command);
+
+}  // namespace vantaro

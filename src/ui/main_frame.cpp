@@ -21,10 +21,13 @@
 #include "ui/params/view_show_page.h"
 #include "ui/qt_ui.h"
 
-// The icons live in the library's resources, which a static library must load by hand.
+// The icons live in the library's resources, which a static library must load by hand; the
+// loader must be called from outside any namespace.
 static void LoadIcons() {
     Q_INIT_RESOURCE(icons);
 }
+
+namespace vantaro {
 
 namespace {
 
@@ -205,3 +208,5 @@ void CMainFrame::RefreshCommands() {
     actions_[cmd::kShowControlBar]->setChecked(controlBar_->isVisibleTo(this));
     actions_[cmd::kShowRunStatusBar]->setChecked(runStatusBar_->isVisibleTo(this));
 }
+
+}  // namespace vantaro

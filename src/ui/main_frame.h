@@ -3,12 +3,15 @@
 #include <QMainWindow>
 #include <map>
 
-class AppContext;
 class QAction;
 class QDockWidget;
 class QLabel;
 class QSplitter;
 class QTabWidget;
+
+namespace vantaro {
+
+class AppContext;
 class QtUi;
 
 // The main window: menus, toolbar, status bar, the parameter tree and page in a splitter,
@@ -62,3 +65,5 @@ class CMainFrame : public QMainWindow {
     QSplitter* splitter_ = nullptr;
     QLabel* pageNode_ = nullptr;
 };
+
+}  // namespace vantaro

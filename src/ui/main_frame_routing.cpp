@@ -10,7 +10,9 @@
 #include "ui/frame_commands.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
-#include "ui/scope_gate.h"
+#include "scope/scope_gate.h"
+
+namespace vantaro {
 
 void CMainFrame::Route(int id) {
     NodeCommands& commands = context_.Commands();
@@ -100,3 +102,5 @@ void CMainFrame::ShowAbout() {
     AboutDialog dialog(this);
     dialog.exec();
 }
+
+}  // namespace vantaro

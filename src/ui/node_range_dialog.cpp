@@ -6,6 +6,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+namespace vantaro {
+
 namespace {
 
 QSpinBox* AddressBox(QWidget* parent) {
@@ -36,3 +38,5 @@ NodeRangeDialog::NodeRangeDialog(QWidget* parent)
 NodeRange NodeRangeDialog::Range() const {
     return {start_->value(), end_->value()};
 }
+
+}  // namespace vantaro

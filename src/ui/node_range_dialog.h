@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
-#include "shell/ui.h"
+#include "base/ui.h"
 
 class QSpinBox;
+
+namespace vantaro {
 
 // "增加节点": the first and last address, whole numbers 1 to 247 only.
 class NodeRangeDialog : public QDialog {
@@ -19,3 +21,5 @@ class NodeRangeDialog : public QDialog {
     QSpinBox* start_;
     QSpinBox* end_;
 };
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+namespace vantaro {
+
 ProgressView::ProgressView(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       text_(new QLabel(this)),
@@ -58,3 +60,5 @@ void ProgressView::keyPressEvent(QKeyEvent* event) {
 void ProgressView::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
+
+}  // namespace vantaro

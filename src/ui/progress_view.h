@@ -6,6 +6,8 @@
 class QLabel;
 class QProgressBar;
 
+namespace vantaro {
+
 // The progress window on the screen: a caption, a sunken line of text and a bar. Modeless;
 // Enter, Escape and the window's close button do nothing, so only the progress object
 // closes it.
@@ -32,3 +34,5 @@ class ProgressView : public QDialog {
     QLabel* text_;
     QProgressBar* bar_;
 };
+
+}  // namespace vantaro

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "scope/channel_selection.h"
+#include "base/channel_selection.h"
 #include "ui/channel_select_dialog.h"
 #include "ui/node_range_dialog.h"
 #include "ui/params/password_dialog.h"
 #include "ui/params/value_editor_dialogs.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -150,3 +152,5 @@ void QtUi::ShowText(const std::string& text) {
 void QtUi::ShowBar(int range, int position) {
     View().ShowBar(range, position);
 }
+
+}  // namespace vantaro

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/progress_window.h"
-#include "shell/ui.h"
+#include "base/progress_window.h"
+#include "base/ui.h"
 #include "ui/progress_view.h"
+
+namespace vantaro {
 
 // The Ui of the desktop window, and the progress window it opens. Create it on the
 // user-interface thread, after the application object. Posted work runs there through the
@@ -56,3 +58,5 @@ class QtUi : public Ui, private ProgressWindow {
     // Owned by the parent window once created.
     QPointer<ProgressView> progress_;
 };
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 #include "pty_peer.h"
 #include "run_program.h"
 
+namespace vantaro {
+
 namespace {
 
 const std::string kCli = VANTARO_CLI_PATH;
@@ -105,3 +107,5 @@ TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

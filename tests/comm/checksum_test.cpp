@@ -2,6 +2,8 @@
 
 #include "comm/checksum.h"
 
+namespace vantaro {
+
 TEST(Checksum, KnownAnswers) {
     const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(Crc16(digits, sizeof digits), 0x4B37);
@@ -13,3 +15,5 @@ TEST(Checksum, KnownAnswers) {
     EXPECT_EQ(Crc16(request, 6), 0xC640);
     EXPECT_EQ(Lrc(request, 6), 0xDC);
 }
+
+}  // namespace vantaro

@@ -4,6 +4,9 @@
 
 #include "comm/comm_settings.h"
 #include "engine_fixture.h"
+#include "task_recorder.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -104,32 +107,37 @@ TEST_F(CommChannel, ConnectOpensTheMappedDeviceWithTheSettings) {
     EXPECT_FALSE(port->IsOpen());
 }
 
+// Settings the dialog stored are taken by the communication thread before its next task.
 TEST_F(CommChannel, ChangedSettingsReopenReconfigureOrOnlyCopy) {
     Open({});
     ports.Set(1, "/dev/ttyUSB1");
+    auto apply = [&](const CommSettings& wanted) {
+        settings.Store(wanted);
+        engine->ApplySettings();
+        engine->RunOnePass();
+    };
 
-    settings.Store({.PortIndex = 1});
-    engine->ApplySettings();
-    EXPECT_TRUE(engine->SettingsChanged());
-    EXPECT_FALSE(engine->ApplyChangedSettings());
-    EXPECT_FALSE(engine->SettingsChanged());
+    apply({.PortIndex = 1});
     EXPECT_EQ(port->OpenedPath(), "/dev/ttyUSB1");
     EXPECT_TRUE(engine->CommOpen());
 
-    settings.Store({.BaudIndex = 0, .PortIndex = 1});
-    engine->ApplyChangedSettings();
+    apply({.BaudIndex = 0, .PortIndex = 1});
     EXPECT_EQ(port->Config().baud, 38400);
 
     // Only the storing mode: the port is left as it is.
     port->FailSetConfig(EIO);
-    settings.Store({.BaudIndex = 0, .PortIndex = 1, .EepromMode = 1});
-    engine->ApplyChangedSettings();
+    apply({.BaudIndex = 0, .PortIndex = 1, .EepromMode = 1});
     EXPECT_TRUE(engine->CommOpen());
     EXPECT_EQ(engine->EngineSettings().EepromMode, 1);
 
-    settings.Store({.BaudIndex = 0, .PortIndex = 1, .WorkMode = 1, .EepromMode = 1});
-    EXPECT_TRUE(engine->ApplyChangedSettings());
+    // Listen mode: nothing more may be queued.
+    TaskRecorder recorder;
+    apply({.BaudIndex = 0, .PortIndex = 1, .WorkMode = 1, .EepromMode = 1});
+    EXPECT_EQ(engine->EngineSettings().WorkMode, kWorkModeListen);
+    EXPECT_EQ(engine->AddTask(TaskClass::Page, 1, 3, 0x1000, recorder.Tagged(), 0), -1);
     EXPECT_TRUE(ui.Messages().empty());
 }
 
 }  // namespace
+
+}  // namespace vantaro

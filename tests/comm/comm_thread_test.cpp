@@ -10,6 +10,8 @@
 #include "pty_peer.h"
 #include "task_recorder.h"
 
+namespace vantaro {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,8 +67,7 @@ class ThreadedEngine : public ::testing::Test {
 };
 
 TEST_F(ThreadedEngine, QueuedReadsComeBackFromTheThread) {
-    ASSERT_EQ(engine_->AddTaskRange(0, 1, 3, 0x0100, 20, TaskRecorder::Callback,
-                                    recorder_.Context(), 0, 0),
+    ASSERT_EQ(engine_->AddTaskRange(TaskClass::Page, 1, 3, 0x0100, 20, recorder_.Tagged(), 0),
               0);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() == 20; }));
     for (const auto& call : recorder_.Calls()) {
@@ -78,9 +79,9 @@ TEST_F(ThreadedEngine, QueuedReadsComeBackFromTheThread) {
 
 TEST_F(ThreadedEngine, CancelDuringATransactionDeliversItsResultFirst) {
     silent_ = true;
-    engine_->AddTask(3, 1, 3, 0x1001, TaskRecorder::Callback, recorder_.Context(), 0, 0);
+    engine_->AddTask(TaskClass::Commands, 1, 3, 0x1001, recorder_.Tagged(), 0);
     ASSERT_TRUE(Eventually([&] { return sends_.load() == 1; }));
-    EXPECT_EQ(engine_->CancelPool(3), 0);
+    EXPECT_EQ(engine_->CancelPool(TaskClass::Commands), 0);
     const auto calls = recorder_.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].result, result::kTimeout);
@@ -96,39 +97,37 @@ struct Chain {
     std::atomic<int> completions{0};
     std::atomic<int> deleted{0};
 
-    static void Next(uintptr_t context1, uintptr_t, uint8_t node, uint8_t, uint16_t reg, int32_t,
-                     int32_t result) {
-        auto* chain = reinterpret_cast<Chain*>(context1);
-        if (result == result::kDeleted) {
-            ++chain->deleted;
+    void Next(const Reply& reply) {
+        if (reply.Deleted()) {
+            ++deleted;
             return;
         }
-        ++chain->completions;
-        if (!chain->stop.load()) chain->engine->AddTask(0, node, 3, reg, Next, context1, 0, 0);
+        ++completions;
+        if (!stop.load()) {
+            engine->AddTask(TaskClass::Page, reply.node, 3, reply.reg, Bind<&Chain::Next>(*this), 0);
+        }
     }
 };
 
 TEST_F(ThreadedEngine, CancellingAgainstACompletionThatAddsDoesNotDeadlock) {
     Chain chain{engine_.get()};
-    const auto context = reinterpret_cast<uintptr_t>(&chain);
     for (int round = 0; round < 5; ++round) {
         const int before = chain.completions.load();
-        engine_->AddTask(0, 1, 3, 0x0200, Chain::Next, context, 0, 0);
+        engine_->AddTask(TaskClass::Page, 1, 3, 0x0200, Bind<&Chain::Next>(chain), 0);
         ASSERT_TRUE(Eventually([&] { return chain.completions.load() >= before + 3; }));
-        EXPECT_EQ(engine_->CancelPool(0), 0);
+        EXPECT_EQ(engine_->CancelPool(TaskClass::Page), 0);
     }
     chain.stop = true;
-    engine_->CancelPool(0);
-    ASSERT_TRUE(Eventually([&] { return engine_->PoolCount(0) == 0; }));
+    engine_->CancelPool(TaskClass::Page);
+    ASSERT_TRUE(Eventually([&] { return engine_->PoolCount(TaskClass::Page) == 0; }));
     EXPECT_GE(chain.deleted.load(), 5);
 }
 
 TEST_F(ThreadedEngine, PeriodicReadsRepeatUntilDeleted) {
-    ASSERT_EQ(engine_->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 45,
-                                       recorder_.Context(), 0),
+    ASSERT_EQ(engine_->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder_.Tagged(), 45),
               0);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() >= 4; }));
-    EXPECT_EQ(engine_->DeleteTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 45), 0);
+    EXPECT_EQ(engine_->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 45), 0);
     const auto calls = recorder_.Calls();
     EXPECT_EQ(calls.back().result, result::kDeleted);
     for (size_t i = 0; i + 1 < calls.size(); ++i)
@@ -136,7 +135,7 @@ TEST_F(ThreadedEngine, PeriodicReadsRepeatUntilDeleted) {
 }
 
 TEST_F(ThreadedEngine, ListenModeSuspendsTheClassesAndMasterModeResumesThem) {
-    engine_->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 45, recorder_.Context(), 0);
+    engine_->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder_.Tagged(), 45);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() >= 1; }));
     settings_.Store({.WorkMode = kWorkModeListen});
     engine_->ApplySettings();
@@ -151,3 +150,5 @@ TEST_F(ThreadedEngine, ListenModeSuspendsTheClassesAndMasterModeResumesThem) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -4,8 +4,9 @@
 
 #include "comm/checksum.h"
 #include "comm/result_codes.h"
-#include "comm/single_transaction.h"
 #include "engine_fixture.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -20,17 +21,17 @@ std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-using FrameCodec = EngineOnFakeLine;
+using FrameCodec = LinkOnFakeLine;
 
 TEST_F(FrameCodec, BuildsTheReadRequestInBothFramings) {
     Open(kRtu19200);
     port->Feed(WithCrc({0x01, 0x03, 0x20}));
-    RunSingleTransaction(*engine, ReadOf(1, 0x1000, 16));
+    link->Exchange(ReadOf(1, 0x1000, 16));
     EXPECT_EQ(port->Written(),
               (std::vector<uint8_t>{0x01, 0x03, 0x10, 0x00, 0x00, 0x10, 0x40, 0xC6}));
 
     Open(kAscii7);
-    RunSingleTransaction(*engine, ReadOf(1, 0x1000, 16));
+    link->Exchange(ReadOf(1, 0x1000, 16));
     EXPECT_EQ(port->Written(), Bytes(":010310000010DC\r\n"));
     // An ASCII frame is logged as bytes, its LRC included.
     EXPECT_EQ(logs.front().text, "SendData, succeed(ASCII)");
@@ -42,17 +43,17 @@ TEST_F(FrameCodec, WriteRequestCarriesTheValue) {
     const std::vector<uint8_t> request = WithCrc({0x02, 0x06, 0x20, 0x00, 0xFF, 0xFB});
     port->Feed(request);
     const Transaction write{.node = 2, .startRegister = 0x2000, .function = 6, .value = 0xFFFB};
-    EXPECT_EQ(RunSingleTransaction(*engine, write), result::kOk);
+    EXPECT_EQ(link->Exchange(write), result::kOk);
     EXPECT_EQ(port->Written(), request);
-    EXPECT_EQ(engine->ReplyEchoValue(), 0xFFFB);
+    EXPECT_EQ(link->Echo(), 0xFFFB);
 }
 
 TEST_F(FrameCodec, GoodRtuReplyGivesRegistersAndKeepsTheLineQuiet) {
     Open(kRtu19200);
     port->Feed(WithCrc({0x01, 0x03, 0x04, 0x00, 0x0A, 0x12, 0x34}));
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 2)), result::kOk);
-    EXPECT_EQ(engine->ReplyRegister(0), 10);
-    EXPECT_EQ(engine->ReplyRegister(1), 0x1234);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 2)), result::kOk);
+    EXPECT_EQ(link->Register(0), 10);
+    EXPECT_EQ(link->Register(1), 0x1234);
     EXPECT_EQ(LogTexts(),
               (std::vector<std::string>{"SendData, succeed(RTU)", "ReciveData success"}));
     EXPECT_EQ(LastLog().success, 1);
@@ -69,12 +70,12 @@ struct BadReply {
     friend void PrintTo(const BadReply& c, std::ostream* os) { *os << c.name; }
 };
 
-class RtuBadReply : public EngineOnFakeLine, public ::testing::WithParamInterface<BadReply> {};
+class RtuBadReply : public LinkOnFakeLine, public ::testing::WithParamInterface<BadReply> {};
 
 TEST_P(RtuBadReply, GivesItsResultAndSentence) {
     Open(kRtu19200);
     port->Feed(GetParam().reply);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 2)), GetParam().result);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 2)), GetParam().result);
     EXPECT_EQ(LastLog().text, GetParam().log);
     EXPECT_EQ(LastLog().success, 0);
     // Every failed check keeps the line quiet for t3.5 + 1 (3 ms at 19200).
@@ -131,12 +132,12 @@ struct AsciiCase {
     friend void PrintTo(const AsciiCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class AsciiReply : public EngineOnFakeLine, public ::testing::WithParamInterface<AsciiCase> {};
+class AsciiReply : public LinkOnFakeLine, public ::testing::WithParamInterface<AsciiCase> {};
 
 TEST_P(AsciiReply, GivesItsResultAndSentence) {
     Open(kAscii7);
     port->Feed(GetParam().reply);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), GetParam().result);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), GetParam().result);
     EXPECT_EQ(LastLog().text, GetParam().log);
 }
 
@@ -165,7 +166,7 @@ TEST_F(FrameCodec, AsciiCrNotFollowedByLfWithinTheLimit) {
     Open(kAscii7);
     port->Feed(":010302ABCD82\r");
     port->Feed("x", 1000);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kFormat);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kFormat);
     EXPECT_EQ(LastLog().text, "ReciveData, When received [0x0D] the following is not [0x0A]");
 }
 
@@ -173,7 +174,7 @@ TEST_F(FrameCodec, AsciiIllegalCharacterAfterTheLimit) {
     Open(kAscii7);
     port->Feed(":0103");
     port->Feed("?", 1000);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kFormat);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kFormat);
     EXPECT_EQ(LastLog().text, "ReciveData, after ':' have received illegal char [63]");
 }
 
@@ -182,35 +183,35 @@ TEST_F(FrameCodec, ReplyOfMoreThanAThousandBytesIsTooLong) {
     std::vector<uint8_t> flood(1001, 0x01);
     flood.back() = 0xF0;
     port->Feed(flood);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kTooLong);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kTooLong);
     EXPECT_EQ(LastLog().text,
               "ReciveData(RTU), have exceed max num [1000], but still have data [-16]");
 
     Open(kAscii7);
     port->Feed(":" + std::string(2001, '1'));
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kTooLong);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kTooLong);
     EXPECT_EQ(LastLog().text,
               "ReciveData(ASCII), have exceed max num [1000], but still have data [49]");
 }
 
 TEST_F(FrameCodec, SilentDriveCountsTimeoutsAndAnyFirstByteResetsThem) {
     Open(kRtu19200);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(7, 0x1000, 1)), result::kTimeout);
+    EXPECT_EQ(link->Exchange(ReadOf(7, 0x1000, 1)), result::kTimeout);
     EXPECT_EQ(port->ReadTimeouts().back(), 500);
     EXPECT_EQ(LastLog().text, "ReciveData, Wait for first byte return timeout");
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(7, 0x1000, 1)), result::kTimeout);
-    EXPECT_EQ(engine->NoReplyCount(7), 2);
-    EXPECT_EQ(engine->NoReplyCount(8), 0);
+    EXPECT_EQ(link->Exchange(ReadOf(7, 0x1000, 1)), result::kTimeout);
+    EXPECT_EQ(noReply.Get(7), 2);
+    EXPECT_EQ(noReply.Get(8), 0);
 
     port->Feed(std::vector<uint8_t>{0x07});  // a first byte, then silence
-    EXPECT_NE(RunSingleTransaction(*engine, ReadOf(7, 0x1000, 1)), result::kTimeout);
-    EXPECT_EQ(engine->NoReplyCount(7), 0);
+    EXPECT_NE(link->Exchange(ReadOf(7, 0x1000, 1)), result::kTimeout);
+    EXPECT_EQ(noReply.Get(7), 0);
 }
 
 TEST_F(FrameCodec, InterByteLimitShortensForEveryFourteenthByte) {
     Open({.BaudIndex = 2});  // 9600: limit 32, t3.5 + 1 = 5
     port->Feed(std::vector<uint8_t>(30, 0x01));
-    RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1));
+    link->Exchange(ReadOf(1, 0x1000, 1));
     const std::vector<int>& waits = port->ReadTimeouts();
     ASSERT_EQ(waits.size(), 31u);  // first byte, 29 more, and the wait that ends the frame
     EXPECT_EQ(waits[0], 500);
@@ -223,37 +224,37 @@ TEST_F(FrameCodec, InterByteLimitShortensForEveryFourteenthByte) {
 TEST_F(FrameCodec, UnpluggedAdapterFailsWithoutHanging) {
     Open(kRtu19200);
     port->Unplug(EIO);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kWriteCall);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kWriteCall);
     EXPECT_EQ(LastLog().text, "SendData, writefile failure(RTU), errReason[0x5]");
-    EXPECT_EQ(engine->ReciveData(), result::kReadWait);
+    EXPECT_EQ(link->Receive(), result::kReadWait);
     EXPECT_EQ(LastLog().text, "ReciveData, Wait for first byte return failure, errReason[0x5]");
 
     Open(kAscii7);
     port->Unplug(ENODEV);
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kWriteCall);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kWriteCall);
     EXPECT_EQ(LastLog().text, "SendData,write ':' failure(ASCII), errReason[0x13]");
 }
 
 TEST_F(FrameCodec, ClosedPortIsAnInternalError) {
     Open(kRtu19200);
-    engine->Connect(0);
-    EXPECT_EQ(engine->SendData(), result::kInternal);
-    EXPECT_EQ(engine->ReciveData(), result::kInternal);
+    port->Close();
+    EXPECT_EQ(link->Send(), result::kInternal);
+    EXPECT_EQ(link->Receive(), result::kInternal);
 }
 
 TEST_F(FrameCodec, StopFlagEndsTheReceive) {
     Open(kRtu19200);
     port->Feed(WithCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
-    engine->SetStopFlag();
-    EXPECT_EQ(RunSingleTransaction(*engine, ReadOf(1, 0x1000, 1)), result::kStopped);
+    stop = true;
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kStopped);
 }
 
 TEST_F(FrameCodec, ListenModeLogsFramesOfAnyNodeAndIgnoresSilence) {
     Open({.WorkMode = kWorkModeListen});
-    EXPECT_EQ(engine->ReciveData(), result::kTimeout);
+    EXPECT_EQ(link->Receive(), result::kTimeout);
     EXPECT_TRUE(logs.empty());
     port->Feed(WithCrc({0x09, 0x06, 0x10, 0x00, 0x00, 0x01}));
-    EXPECT_EQ(engine->ReciveData(), result::kOk);
+    EXPECT_EQ(link->Receive(), result::kOk);
     EXPECT_EQ(LastLog().text, "ReciveData success");
     EXPECT_EQ(LastLog().node, kListenLogNode);
     EXPECT_EQ(LastLog().category, kListenLogCategory);
@@ -264,7 +265,7 @@ TEST_F(FrameCodec, LogCarriesNodeAndCategoryOfTheTransaction) {
     Open(kRtu19200);
     Transaction request = ReadOf(4, 0x1001, 1);
     request.category = 3;
-    RunSingleTransaction(*engine, request);
+    link->Exchange(request);
     EXPECT_EQ(LastLog().node, 4);
     EXPECT_EQ(LastLog().category, 3);
 }
@@ -272,9 +273,11 @@ TEST_F(FrameCodec, LogCarriesNodeAndCategoryOfTheTransaction) {
 TEST_F(FrameCodec, BroadcastIsNotAnswered) {
     Open(kRtu19200);
     const Transaction broadcast{.node = 0, .startRegister = 0x1000, .function = 6, .value = 5};
-    EXPECT_EQ(RunSingleTransaction(*engine, broadcast), result::kOk);
+    EXPECT_EQ(link->Exchange(broadcast), result::kOk);
     EXPECT_TRUE(port->ReadTimeouts().empty());
     EXPECT_EQ(clock.SleptMs(), 3);
 }
 
 }  // namespace
+
+}  // namespace vantaro

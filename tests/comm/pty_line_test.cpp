@@ -2,9 +2,11 @@
 
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "comm/single_transaction.h"
 #include "engine_fixture.h"
 #include "pty_peer.h"
+#include "task_recorder.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -19,6 +21,12 @@ std::vector<uint8_t> AsciiAnswer(const std::vector<uint8_t>& request) {
     if (std::string(request.begin(), request.end()) != expected) return {};
     const std::string reply = AsciiFrame({0x01, 0x03, 0x04, 0x01, 0x02, 0x03, 0x04});
     return {reply.begin(), reply.end()};
+}
+
+// Runs what is queued on the caller's thread until nothing is left.
+void Drain(CCommEngine& engine) {
+    while (engine.RunOnePass()) {
+    }
 }
 
 struct LineCase {
@@ -42,14 +50,19 @@ TEST_P(PseudoTerminalLine, ReadsRegistersFromAScriptedSlave) {
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     ASSERT_EQ(engine.Connect(1), 0) << (ui.Messages().empty() ? "" : ui.Messages().front());
 
-    const Transaction read{.node = 1, .registerCount = 2, .startRegister = 0x1000, .function = 3};
-    ASSERT_EQ(RunSingleTransaction(engine, read), result::kOk);
-    EXPECT_EQ(engine.ReplyRegister(0), 0x0102);
-    EXPECT_EQ(engine.ReplyRegister(1), 0x0304);
+    TaskRecorder recorder;
+    ASSERT_EQ(engine.AddTaskRange(TaskClass::Page, 1, 3, 0x1000, 2, recorder.Tagged(), 0), 0);
+    Drain(engine);
+    const auto read = recorder.Calls();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].result, result::kOk);
+    EXPECT_EQ(read[0].value, 0x0102);
+    EXPECT_EQ(read[1].value, 0x0304);
 
     // A node that does not answer times out and is counted.
-    const Transaction silent{.node = 2, .registerCount = 1, .startRegister = 0x1000, .function = 3};
-    EXPECT_EQ(RunSingleTransaction(engine, silent), result::kTimeout);
+    ASSERT_EQ(engine.AddTask(TaskClass::Page, 2, 3, 0x1000, recorder.Tagged(), 0), 0);
+    Drain(engine);
+    EXPECT_EQ(recorder.CallsFor(2).at(0).result, result::kTimeout);
     EXPECT_EQ(engine.NoReplyCount(2), 1);
     EXPECT_EQ(peer.Requests(), 2);
 }
@@ -71,8 +84,11 @@ TEST(PseudoTerminalLine, VanishedDeviceFailsTheTransaction) {
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     ASSERT_EQ(engine.Connect(1), 0);
     peer.reset();  // the other side goes away, as an unplugged adapter does
-    const Transaction read{.node = 1, .registerCount = 2, .startRegister = 0x1000, .function = 3};
-    const int32_t code = RunSingleTransaction(engine, read);
+    TaskRecorder recorder;
+    ASSERT_EQ(engine.AddTaskRange(TaskClass::Page, 1, 3, 0x1000, 2, recorder.Tagged(), 0), 0);
+    Drain(engine);
+    ASSERT_EQ(recorder.Calls().size(), 2u);
+    const int32_t code = recorder.Calls()[0].result;
     EXPECT_TRUE(code == result::kWriteCall || code == result::kWriteWait ||
                 code == result::kReadCall || code == result::kReadWait)
         << code;
@@ -90,3 +106,5 @@ TEST(PseudoTerminalLine, MissingDeviceShowsTheOpenFailure) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

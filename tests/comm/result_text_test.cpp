@@ -5,6 +5,8 @@
 
 #include "comm/result_codes.h"
 
+namespace vantaro {
+
 TEST(ResultText, EveryCodeHasItsText) {
     const std::pair<int32_t, const char*> table[] = {
         {0x01, "非法功能"},       {0x02, "非法数据地址"}, {0x03, "非法数据值"},
@@ -20,3 +22,5 @@ TEST(ResultText, EveryCodeHasItsText) {
     for (const auto& [code, text] : table)
         EXPECT_STREQ(ResultText(code), text) << code;
 }
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 #include "engine_fixture.h"
 #include "task_recorder.h"
 
+namespace vantaro {
+
 namespace {
 
 struct Request {
@@ -46,9 +48,8 @@ class TaskEngine : public EngineOnFakeLine {
         return passes;
     }
 
-    int Read(int taskClass, int node, int reg) {
-        return engine->AddTask(taskClass, node, 3, reg, TaskRecorder::Callback, recorder.Context(),
-                               0, 0);
+    int Read(TaskClass taskClass, int node, int reg) {
+        return engine->AddTask(taskClass, node, 3, reg, recorder.Tagged(), 0);
     }
 
     std::vector<Request> requests;
@@ -57,9 +58,9 @@ class TaskEngine : public EngineOnFakeLine {
 };
 
 TEST_F(TaskEngine, AdjacentReadsShareOneRequest) {
-    Read(0, 1, 0x1000);
-    Read(0, 1, 0x1001);
-    Read(0, 1, 0x1003);
+    Read(TaskClass::Page, 1, 0x1000);
+    Read(TaskClass::Page, 1, 0x1001);
+    Read(TaskClass::Page, 1, 0x1003);
     Drain();
     EXPECT_EQ(requests, (std::vector<Request>{{1, 3, 0x1000, 2}, {1, 3, 0x1003, 1}}));
     ASSERT_EQ(recorder.Calls().size(), 3u);
@@ -71,16 +72,16 @@ TEST_F(TaskEngine, AdjacentReadsShareOneRequest) {
 
 TEST_F(TaskEngine, TwentyAscendingReadsGiveSixteenAndFour) {
     ASSERT_EQ(
-        engine->AddTaskRange(0, 1, 3, 0, 20, TaskRecorder::Callback, recorder.Context(), 0, 0), 0);
+        engine->AddTaskRange(TaskClass::Page, 1, 3, 0, 20, recorder.Tagged(), 0), 0);
     Drain();
     EXPECT_EQ(requests, (std::vector<Request>{{1, 3, 0, 16}, {1, 3, 16, 4}}));
     EXPECT_EQ(recorder.Calls().size(), 20u);
-    EXPECT_EQ(engine->PoolCount(0), 0);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Page), 0);
 }
 
 TEST_F(TaskEngine, TasksOnOneRegisterShareIt) {
-    Read(0, 1, 0x2000);
-    Read(4, 1, 0x2000);
+    Read(TaskClass::Page, 1, 0x2000);
+    Read(TaskClass::Monitor, 1, 0x2000);
     Drain();
     EXPECT_EQ(requests, (std::vector<Request>{{1, 3, 0x2000, 1}}));
     ASSERT_EQ(recorder.Calls().size(), 2u);
@@ -88,9 +89,9 @@ TEST_F(TaskEngine, TasksOnOneRegisterShareIt) {
 }
 
 TEST_F(TaskEngine, WriteOvertakesQueuedReads) {
-    Read(0, 1, 0x0100);
-    Read(0, 2, 0x0100);
-    engine->AddTask(3, 2, 6, 0x1000, TaskRecorder::Callback, recorder.Context(), 0, 1);
+    Read(TaskClass::Page, 1, 0x0100);
+    Read(TaskClass::Page, 2, 0x0100);
+    engine->AddTask(TaskClass::Commands, 2, 6, 0x1000, recorder.Tagged(), 1);
     Drain();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0], (Request{2, 6, 0x1000, 1}));
@@ -99,37 +100,38 @@ TEST_F(TaskEngine, WriteOvertakesQueuedReads) {
 
 TEST_F(TaskEngine, RangeKeepsOneRecordFree) {
     auto range = [&](int count) {
-        return engine->AddTaskRange(3, 1, 3, 0, count, TaskRecorder::Callback, recorder.Context(),
-                                    0, 0);
+        return engine->AddTaskRange(TaskClass::Commands, 1, 3, 0, count, recorder.Tagged(), 0);
     };
     EXPECT_EQ(range(20), -1);
-    EXPECT_EQ(engine->PoolCount(3), 0);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Commands), 0);
     EXPECT_EQ(range(19), 0);
-    EXPECT_EQ(engine->PoolCount(3), 19);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Commands), 19);
 }
 
 TEST_F(TaskEngine, RefusedAdds) {
-    const TaskCallback cb = TaskRecorder::Callback;
-    const uintptr_t ctx = recorder.Context();
-    EXPECT_EQ(engine->AddTask(0, 1, 16, 0x1000, cb, ctx, 0, 0), -1);
-    EXPECT_EQ(engine->AddTask(6, 1, 3, 0x1000, cb, ctx, 0, 0), -1);
-    EXPECT_EQ(engine->AddTask(0, 248, 3, 0x1000, cb, ctx, 0, 0), -1);
-    EXPECT_EQ(engine->AddTask(0, 1, 3, 0x1000, nullptr, ctx, 0, 0), -1);
-    EXPECT_EQ(engine->AddPeriodicTask(4, 1, 6, 0x1000, cb, 1000, ctx, 0), -1);
-    EXPECT_EQ(engine->AddPeriodicTask(4, 1, 3, 0x1000, cb, 44, ctx, 0), -1);
-    EXPECT_EQ(engine->AddPeriodicTask(4, 1, 3, 0x1000, cb, 45, ctx, 0), 0);
+    const Completion done = recorder.Tagged();
+    const TaskClass page = TaskClass::Page;
+    const TaskClass monitor = TaskClass::Monitor;
+    EXPECT_EQ(engine->AddTask(page, 1, 16, 0x1000, done, 0), -1);
+    EXPECT_EQ(engine->AddTask(static_cast<TaskClass>(6), 1, 3, 0x1000, done, 0), -1);
+    EXPECT_EQ(engine->AddTask(page, 248, 3, 0x1000, done, 0), -1);
+    EXPECT_EQ(engine->AddTask(page, 1, 3, 0x1000, Completion{}, 0), -1);
+    EXPECT_EQ(engine->AddPeriodicTask(monitor, 1, 6, 0x1000, done, 1000), -1);
+    EXPECT_EQ(engine->AddPeriodicTask(monitor, 1, 3, 0x1000, done, 44), -1);
+    EXPECT_EQ(engine->AddPeriodicTask(monitor, 1, 3, 0x1000, done, 45), 0);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(engine->AddPeriodicTask(1, 1, 3, i, cb, 45, ctx, 0), 0);
-    EXPECT_EQ(engine->AddPeriodicTask(1, 1, 3, 9, cb, 45, ctx, 0), -1);  // class 1 holds 5
+        EXPECT_EQ(engine->AddPeriodicTask(TaskClass::AnalogScope, 1, 3, i, done, 45), 0);
+    // The analog scope's class holds five.
+    EXPECT_EQ(engine->AddPeriodicTask(TaskClass::AnalogScope, 1, 3, 9, done, 45), -1);
 
     settings.Store({.WorkMode = kWorkModeListen});
     engine->ApplySettings();
-    engine->ApplyChangedSettings();
-    EXPECT_EQ(engine->AddTask(0, 1, 3, 0x1000, cb, ctx, 0, 0), -1);
+    engine->RunOnePass();
+    EXPECT_EQ(engine->AddTask(page, 1, 3, 0x1000, done, 0), -1);
 
     engine->Connect(0);
-    EXPECT_EQ(engine->AddTask(0, 1, 3, 0x1000, cb, ctx, 0, 0), -1);
-    EXPECT_EQ(engine->AddPeriodicTask(4, 1, 3, 0x1000, cb, 1000, ctx, 0), -1);
+    EXPECT_EQ(engine->AddTask(page, 1, 3, 0x1000, done, 0), -1);
+    EXPECT_EQ(engine->AddPeriodicTask(monitor, 1, 3, 0x1000, done, 1000), -1);
 }
 
 void CountLoss(void* owner, uint8_t node) {
@@ -140,13 +142,13 @@ TEST_F(TaskEngine, FourTimeoutsDropEveryTaskOfTheNode) {
     std::vector<uint8_t> lost;
     engine->SetNodeLostHook(CountLoss, &lost);
     silent = {5};
-    Read(0, 5, 0x1000);
-    Read(0, 5, 0x1002);
-    Read(0, 5, 0x1004);
-    Read(3, 5, 0x3016);
-    Read(5, 5, 0x0100);
-    engine->AddPeriodicTask(4, 5, 3, 0x2000, TaskRecorder::Callback, 1000, recorder.Context(), 0);
-    Read(0, 6, 0x1000);
+    Read(TaskClass::Page, 5, 0x1000);
+    Read(TaskClass::Page, 5, 0x1002);
+    Read(TaskClass::Page, 5, 0x1004);
+    Read(TaskClass::Commands, 5, 0x3016);
+    Read(TaskClass::Download, 5, 0x0100);
+    engine->AddPeriodicTask(TaskClass::Monitor, 5, 3, 0x2000, recorder.Tagged(), 1000);
+    Read(TaskClass::Page, 6, 0x1000);
     Drain();
 
     EXPECT_EQ(lost, std::vector<uint8_t>{5});
@@ -163,12 +165,12 @@ TEST_F(TaskEngine, FourTimeoutsDropEveryTaskOfTheNode) {
     EXPECT_EQ(recorder.CallsFor(6).size(), 1u);
     EXPECT_EQ(recorder.CallsFor(6)[0].result, 0);
     for (int c = 0; c < kTaskClassCount; ++c)
-        EXPECT_EQ(engine->PoolCount(c), 0) << c;
+        EXPECT_EQ(engine->PoolCount(TaskClassAt(c)), 0) << c;
 }
 
 TEST_F(TaskEngine, BroadcastCompletesWithoutAReply) {
-    QueueRunCommand(*engine, 3, kBroadcastNode, RunCommand::CoastStop, TaskRecorder::Callback,
-                    recorder.Context(), 0);
+    QueueRunCommand(*engine, TaskClass::Commands, kBroadcastNode, RunCommand::CoastStop,
+                    recorder.Tagged());
     Drain();
     ASSERT_EQ(recorder.Calls().size(), 1u);
     EXPECT_EQ(recorder.Calls()[0].result, 0);
@@ -176,8 +178,8 @@ TEST_F(TaskEngine, BroadcastCompletesWithoutAReply) {
 }
 
 TEST_F(TaskEngine, ClosingTheChannelDeletesEveryTask) {
-    Read(0, 1, 0x1000);
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 500, recorder.Context(), 0);
+    Read(TaskClass::Page, 1, 0x1000);
+    engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Tagged(), 500);
     engine->Connect(0);
     ASSERT_EQ(recorder.Calls().size(), 2u);
     for (const auto& call : recorder.Calls())
@@ -186,21 +188,20 @@ TEST_F(TaskEngine, ClosingTheChannelDeletesEveryTask) {
 }
 
 TEST_F(TaskEngine, DeleteFindsTheLiveTaskAndCallsItOnce) {
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 500, recorder.Context(), 7);
+    engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Tagged(7), 500);
     Drain();
-    EXPECT_EQ(engine->DeleteTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 500), 0);
-    EXPECT_EQ(engine->DeleteTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 500), -1);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500), 0);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500), -1);
     ASSERT_EQ(recorder.Calls().size(), 2u);
     EXPECT_EQ(recorder.Calls()[1].result, result::kDeleted);
-    EXPECT_EQ(recorder.Calls()[1].context2, 7u);
-    EXPECT_EQ(engine->PoolCount(4), 0);
+    EXPECT_EQ(recorder.Calls()[1].tag, 7u);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 0);
 }
 
 TEST_F(TaskEngine, ParameterWriteWithoutStoringSetsBitFifteen) {
-    QueueParameterWrite(*engine, 0, 1, 0x0105, 30, kEepromDoNotStore, TaskRecorder::Callback,
-                        recorder.Context(), 0);
-    QueueParameterWrite(*engine, 0, 1, 0x0105, 30, 0, TaskRecorder::Callback, recorder.Context(),
-                        0);
+    QueueParameterWrite(*engine, TaskClass::Page, 1, 0x0105, 30, kEepromDoNotStore,
+                        recorder.Tagged());
+    QueueParameterWrite(*engine, TaskClass::Page, 1, 0x0105, 30, 0, recorder.Tagged());
     Drain();
     EXPECT_EQ(requests, (std::vector<Request>{{1, 6, 0x8105, 30}, {1, 6, 0x0105, 30}}));
 }
@@ -217,84 +218,6 @@ TEST(RegisterMap, SetpointAndStatus) {
     EXPECT_EQ(JogCommand(false, true), RunCommand::JogStop);
 }
 
-// The time wheel.
-
-TEST(TimeWheel, Placement) {
-    struct Case {
-        uint16_t current;
-        uint32_t delay;
-        uint16_t slot;
-        uint32_t due;
-    };
-    const Case cases[] = {
-        {10, 500, 1, 50},   {0, 0, 0, 0},   {7, 0, 7, 315},   {0, 44, 0, 44},       {0, 45, 1, 45},
-        {0, 1000, 2, 1000}, {19, 45, 0, 0}, {5, 899, 4, 224}, {0, 10000, 2, 10000},
-    };
-    for (const Case& c : cases) {
-        const WheelPlace place = PlaceOnWheel(c.current, c.delay);
-        EXPECT_EQ(place.slot, c.slot) << c.current << " + " << c.delay;
-        EXPECT_EQ(place.due, c.due) << c.current << " + " << c.delay;
-    }
-}
-
-class PeriodicTasks : public TaskEngine {
-  protected:
-    // Ticks until something runs; returns the ticks taken and how many requests ran then.
-    std::pair<int, int> TicksUntilRun(int limit = 400) {
-        for (int ticks = 1; ticks <= limit; ++ticks) {
-            engine->Tick();
-            const size_t before = requests.size();
-            if (Drain() > 0) return {ticks, static_cast<int>(requests.size() - before)};
-        }
-        return {-1, 0};
-    }
-};
-
-TEST_F(PeriodicTasks, ShortestPeriodRunsAtTheNextTick) {
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 45, recorder.Context(), 0);
-    EXPECT_EQ(Drain(), 1);  // read at once
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TicksUntilRun().first, 1);
-}
-
-TEST_F(PeriodicTasks, PeriodOfASecondIsAboutTwentyTwoTicks) {
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 1000, recorder.Context(), 0);
-    EXPECT_EQ(Drain(), 1);
-    for (int i = 0; i < 3; ++i) {
-        const int ticks = TicksUntilRun().first;
-        EXPECT_GE(ticks, 21);
-        EXPECT_LE(ticks, 23);
-    }
-}
-
-TEST_F(PeriodicTasks, GroupedClassBecomesReadyInOneTick) {
-    for (int i = 0; i < 5; ++i) {
-        engine->AddPeriodicTask(1, 1, 3, 0x10 * (i + 1), TaskRecorder::Callback, 200,
-                                recorder.Context(), 0);
-    }
-    EXPECT_EQ(Drain(), 5);
-    for (int cycle = 0; cycle < 3; ++cycle)
-        EXPECT_EQ(TicksUntilRun().second, 5);
-}
-
-TEST_F(PeriodicTasks, SuspendedClassKeepsItsPlaceAndRunsAfterResume) {
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 200, recorder.Context(), 0);
-    Drain();
-    engine->SuspendPool(4);
-    for (int i = 0; i < 60; ++i)
-        engine->Tick();
-    EXPECT_EQ(Drain(), 0);
-    engine->ResumePool(4);
-    EXPECT_NE(TicksUntilRun(25).first, -1);
-    EXPECT_EQ(engine->PoolCount(4), 1);
-}
-
-TEST_F(PeriodicTasks, FailedReadsArePlacedAgain) {
-    silent = {1};
-    engine->AddPeriodicTask(4, 1, 3, 0x1001, TaskRecorder::Callback, 45, recorder.Context(), 0);
-    Drain();
-    EXPECT_EQ(TicksUntilRun().first, 1);
-    EXPECT_EQ(recorder.Calls()[0].result, result::kTimeout);
-}
-
 }  // namespace
+
+}  // namespace vantaro

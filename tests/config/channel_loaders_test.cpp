@@ -8,6 +8,8 @@
 #include "config/scope_channel_tables.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 const std::string kWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/channels.xls";
@@ -165,3 +167,5 @@ INSTANTIATE_TEST_SUITE_P(
     FaultName);
 
 }  // namespace
+
+}  // namespace vantaro

@@ -9,6 +9,8 @@
 #include "config/config_workbook.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -138,3 +140,5 @@ TEST(CheckWorkbookCommand, PrintsTheFirstLoaderMessageAndFails) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 
 #include "config/excel_sheet.h"
 
+namespace vantaro {
+
 namespace {
 
 const std::string kFixtures = CONFIG_FIXTURE_DIR;
@@ -88,3 +90,5 @@ TEST(ExcelSheet, NumbersPrintInTheirShortestForm) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -9,6 +9,8 @@
 #include "config/function_code_table.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 const std::string kWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/function_codes.xls";
@@ -253,3 +255,5 @@ TEST(ScaledCellValue, TruncatesTheDoubleProduct) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -14,6 +14,8 @@
 #include "log/log_text.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 struct Notice {
@@ -219,3 +221,5 @@ TEST_F(FrameLogTest, FileThatCannotBeCreatedIsReportedAndTheListGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

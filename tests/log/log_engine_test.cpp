@@ -7,10 +7,11 @@
 #include "engine_fixture.h"
 #include "log/frame_log.h"
 #include "log/log_text.h"
+#include "task_recorder.h"
+
+namespace vantaro {
 
 namespace {
-
-void Ignore(uintptr_t, uintptr_t, uint8_t, uint8_t, uint16_t, int32_t, int32_t) {}
 
 // The engine on the in-memory line with the frame log as its log writer. Node 1 answers
 // reads with 0x0007 and echoes writes; other nodes are silent.
@@ -45,14 +46,15 @@ class LogOnEngine : public EngineOnFakeLine {
     }
 
     FrameLog log{ui};
+    TaskRecorder recorder;
 };
 
 TEST_F(LogOnEngine, EveryExchangeIsListedWhenModulesLogEverything) {
     for (int module = 0; module < kLogModuleCount; ++module)
         log.Settings().SetModule(module, {true, false});
-    QueueParameterRead(*engine, 0, 1, 0x0102, Ignore, 0, 0);
+    QueueParameterRead(*engine, TaskClass::Page, 1, 0x0102, recorder.Tagged());
     Drain();
-    QueueUnlock(*engine, 3, 1, 0x1234, Ignore, 0, 0);
+    QueueUnlock(*engine, TaskClass::Commands, 1, 0x1234, recorder.Tagged());
     Drain();
 
     EXPECT_EQ(Rows(), (std::vector<std::string>{
@@ -68,11 +70,13 @@ TEST_F(LogOnEngine, EveryExchangeIsListedWhenModulesLogEverything) {
 }
 
 TEST_F(LogOnEngine, ByDefaultOnlyTheFailureIsListed) {
-    QueueParameterRead(*engine, 0, 1, 0x0102, Ignore, 0, 0);
-    QueueParameterRead(*engine, 0, 9, 0x0102, Ignore, 0, 0);
+    QueueParameterRead(*engine, TaskClass::Page, 1, 0x0102, recorder.Tagged());
+    QueueParameterRead(*engine, TaskClass::Page, 9, 0x0102, recorder.Tagged());
     Drain();
     EXPECT_EQ(Rows(),
               std::vector<std::string>{"ReciveData, Wait for first byte return timeout | "});
 }
 
 }  // namespace
+
+}  // namespace vantaro

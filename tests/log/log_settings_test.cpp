@@ -2,6 +2,8 @@
 
 #include "log/log_settings.h"
 
+namespace vantaro {
+
 namespace {
 
 TEST(LogSettings, MainNodesLogOnlyFailuresAndListenModeNothing) {
@@ -61,3 +63,5 @@ TEST(LogSettingsForm, SettingsChangeOnlyWhenStored) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

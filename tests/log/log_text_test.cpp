@@ -9,6 +9,8 @@
 #include "log/log_ring.h"
 #include "log/log_text.h"
 
+namespace vantaro {
+
 namespace {
 
 // The record the ring makes of a frame.
@@ -135,3 +137,5 @@ TEST(LogText, TimeIsLocalWithMilliseconds) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

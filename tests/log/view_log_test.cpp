@@ -16,6 +16,8 @@
 #include "ui/log/log_table_model.h"
 #include "ui/log/view_log.h"
 
+namespace vantaro {
+
 namespace {
 
 void StartApp() {
@@ -199,3 +201,5 @@ TEST_F(LogSettingDialogTest, OkStoresAndCancelKeeps) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -2,45 +2,43 @@
 
 #include <cerrno>
 
+#include "app_on_simulated_line.h"
 #include "comm/comm_engine.h"
 #include "comm/register_map.h"
-#include "config/monitor_table.h"
+#include "config/workbook_path.h"
 #include "engine_fixture.h"
-#include "engine_on_simulated_line.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
 #include "sim/sim_bus.h"
+#include "task_recorder.h"
+
+namespace vantaro {
 
 namespace {
 
 constexpr const char* kAddPrompt = "目前处于离线状态,不能增加节点,是否要设置在线状态?";
 
-// The node commands over a real line to the simulator.
-class NodeDiscovery : public EngineOnSimulatedLine {
+// The node commands in the tool's wiring, over a real line to the simulator.
+class NodeDiscovery : public AppOnSimulatedLine {
   protected:
-    void SetUp() override {
-        EngineOnSimulatedLine::SetUp();
-        if (HasFatalFailure()) return;
-        monitor.SetNodeRows();
-        commands = std::make_unique<NodeCommands>(*engine, settings, nodes, monitor, owner,
-                                                  progress, selection, ui);
-        engine->SetNodeLostHook(NodeCommands::NodeLost, commands.get());
+    void AddDrive(uint8_t address, uint32_t driveType) { line->AddDrive(address, driveType); }
+
+    // What the progress window showed for the discovery, up to its closing; the page of the
+    // node found fetches its first group after it.
+    std::vector<std::string> DiscoveryEvents() const {
+        std::vector<std::string> events;
+        for (const std::string& event : ui.ProgressEvents()) {
+            events.push_back(event);
+            if (event == "close") break;
+        }
+        return events;
     }
 
-    void AddDrive(uint8_t address, uint32_t driveType) {
-        SimDriveSpec setup;
-        setup.address = address;
-        setup.driveType = driveType;
-        ASSERT_EQ(bus->AddDrive(setup), 0);
-    }
-
-    // The texts the progress window showed, in order.
+    // The texts the discovery's progress window showed, in order.
     std::vector<std::string> ShownTexts() const {
         std::vector<std::string> texts;
-        for (const std::string& event : ui.ProgressEvents()) {
+        for (const std::string& event : DiscoveryEvents()) {
             if (event.rfind("text:", 0) == 0) texts.push_back(event.substr(5));
         }
         return texts;
@@ -48,27 +46,20 @@ class NodeDiscovery : public EngineOnSimulatedLine {
 
     int Steps() const {
         int steps = 0;
-        for (const std::string& event : ui.ProgressEvents()) {
+        for (const std::string& event : DiscoveryEvents()) {
             if (event.rfind("bar:", 0) == 0 && event != "bar:0/3") ++steps;
         }
         return steps;
     }
-
-    NodeTable nodes;
-    MonitorTable monitor;
-    NodeSelection selection{nodes};
-    CProgressDlg progress{ui.progressWindow()};
-    ProgressOwner owner{ui, progress};
-    std::unique_ptr<NodeCommands> commands;
 };
 
 TEST_F(NodeDiscovery, FindsTheOneDriveOfARange) {
     AddDrive(2, 5);  // KRM: type code 0x0101, standby
     ui.AnswerNodeRange(1, 3);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     EXPECT_EQ(ui.Questions(), std::vector<std::string>{kAddPrompt});
     EXPECT_TRUE(engine->CommOpen());
-    EXPECT_TRUE(progress.OperationInProgress());
+    EXPECT_TRUE(app->Progress().OperationInProgress());
     ui.RunPosted();  // the window opens before the first reply comes back
     Pump();
 
@@ -80,47 +71,50 @@ TEST_F(NodeDiscovery, FindsTheOneDriveOfARange) {
                                 "节点[3]的类型返回错误原因码为[接收超时]",
                             }));
     EXPECT_EQ(Steps(), 3);
+    EXPECT_EQ(DiscoveryEvents().back(), "close");
+    // The node found becomes the page node, whose first group is fetched at once.
+    EXPECT_EQ(app->Page().PageNode(), 2);
     EXPECT_EQ(ui.ProgressEvents().back(), "close");
-    EXPECT_EQ(nodes.GetDriveType(2), 5u);
-    EXPECT_STREQ(DriveTypeText(nodes.GetDriveType(2)), "KRM");
-    EXPECT_STREQ(NodeStatusText(nodes.GetStatus(2)), "变频器待机中");
-    EXPECT_FALSE(nodes.IsPresent(1));
-    EXPECT_FALSE(nodes.IsPresent(3));
-    EXPECT_EQ(selection.PageNode(), 2);
-    EXPECT_EQ(selection.SlotNode(0), 2);
+    EXPECT_EQ(app->Nodes().GetDriveType(2), 5u);
+    EXPECT_STREQ(DriveTypeText(app->Nodes().GetDriveType(2)), "KRM");
+    EXPECT_STREQ(NodeStatusText(app->Nodes().GetStatus(2)), "变频器待机中");
+    EXPECT_FALSE(app->Nodes().IsPresent(1));
+    EXPECT_FALSE(app->Nodes().IsPresent(3));
+    EXPECT_EQ(app->Selection().PageNode(), 2);
+    EXPECT_EQ(app->Selection().SlotNode(0), 2);
     EXPECT_EQ(engine->NoReplyCount(1), 0);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
     EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(NodeDiscovery, RefusedRangesSendNothing) {
     engine->Connect(1);
     ui.AnswerNodeRange(5, 3);
-    commands->OnAddNode();
-    nodes.SetDriveType(2, 0);
-    nodes.SetStatus(2, 3);
+    app->Commands().OnAddNode();
+    app->Nodes().SetDriveType(2, 0);
+    app->Nodes().SetStatus(2, 3);
     ui.AnswerNodeRange(1, 3);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     Pump();
     EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"增加节点失败,开始地址不能大于结束地址",
                                                        "增加节点失败,[2]站点已经存在"}));
     EXPECT_TRUE(bus->Requests().empty());
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(NodeDiscovery, GoingOnlineOnAMissingPortFails) {
-    ports.Set(0, "/dev/vantaro-no-such-port");
+    app->Settings().Store({.PortIndex = 1});
     ui.AnswerNodeRange(1, 3);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     EXPECT_EQ(ui.Messages(),
               (std::vector<std::string>{
-                  "打开[COM1]串口失败, 错误原因码为:0X2",
+                  "打开[COM2]串口失败, 错误原因码为:0X2",
                   "很遗憾的告诉你,从离线设置为在线失败,请检查一下硬件或者配置参数?"}));
     EXPECT_FALSE(engine->CommOpen());
     ui.AnswerNext(false);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     EXPECT_EQ(ui.Messages().size(), 2u);
-    commands->OnOnline();
+    app->Commands().OnOnline();
     EXPECT_EQ(ui.Messages().back(), "初始化串口失败,请检查一下软硬件的配置,在设置");
 }
 
@@ -128,50 +122,48 @@ TEST_F(NodeDiscovery, ANodeThatStopsAnsweringIsDroppedAndReleased) {
     AddDrive(2, 5);
     AddDrive(4, 0);
     ui.AnswerNodeRange(2, 4);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     Pump();
-    ASSERT_EQ(selection.PageNode(), 2);
+    ASSERT_EQ(app->Selection().PageNode(), 2);
     ui.AnswerSelection({2, 4});
-    commands->OnSwitchMonitorNode();
-    ASSERT_EQ(selection.SlotNode(1), 4);
+    app->Commands().OnSwitchMonitorNode();
+    ASSERT_EQ(app->Selection().SlotNode(1), 4);
 
-    SimFaults silent;
+    sim::SimFaults silent;
     silent.silent = true;
     bus->SetFaults(2, silent);
-    for (uint16_t reg : {0x0100, 0x0102, 0x0104, 0x0106}) {
-        engine->AddTask(
-            0, 2, 3, reg, [](uintptr_t, uintptr_t, uint8_t, uint8_t, uint16_t, int32_t, int32_t) {},
-            0, 0, 0);
-    }
+    TaskRecorder recorder;
+    for (uint16_t reg : {0x0100, 0x0102, 0x0104, 0x0106})
+        engine->AddTask(TaskClass::Page, 2, 3, reg, recorder.Tagged(), 0);
     Pump();
-    EXPECT_FALSE(nodes.IsPresent(2));
-    EXPECT_EQ(nodes.GetDriveType(2), kNoDriveType);
-    EXPECT_EQ(selection.PageNode(), 4);
-    EXPECT_EQ(selection.SlotNode(0), 0);
-    EXPECT_EQ(selection.SlotNode(1), 4);
+    EXPECT_FALSE(app->Nodes().IsPresent(2));
+    EXPECT_EQ(app->Nodes().GetDriveType(2), kNoDriveType);
+    EXPECT_EQ(app->Selection().PageNode(), 4);
+    EXPECT_EQ(app->Selection().SlotNode(0), 0);
+    EXPECT_EQ(app->Selection().SlotNode(1), 4);
 }
 
 TEST_F(NodeDiscovery, ChoosersKeepThePageNodeShownAndMonitored) {
     AddDrive(2, 5);
     AddDrive(3, 0);
     ui.AnswerNodeRange(2, 3);
-    commands->OnAddNode();
+    app->Commands().OnAddNode();
     Pump();
-    ASSERT_EQ(selection.PageNode(), 2);
+    ASSERT_EQ(app->Selection().PageNode(), 2);
 
     ui.AnswerSelection({2, 3});
-    commands->OnDeleteNode();
+    app->Commands().OnDeleteNode();
     ui.AnswerSelection({3});
-    commands->OnSwitchMonitorNode();
+    app->Commands().OnSwitchMonitorNode();
     ui.AnswerSelection({});
-    commands->OnSwitchPageNode();
+    app->Commands().OnSwitchPageNode();
     ui.AnswerSelection({2});
-    commands->OnSwitchPageNode();
+    app->Commands().OnSwitchPageNode();
     EXPECT_EQ(ui.Messages(),
               (std::vector<std::string>{"节点[2]正在页面显示,删除站点失败,不作任何操作",
                                         "当前变频器[2]被移出显示队列了,更换监控变频器失败",
                                         "当前站点不能被去掉", "已经是当前变频器,无需更改"}));
-    EXPECT_TRUE(nodes.IsPresent(3));  // nothing deleted
+    EXPECT_TRUE(app->Nodes().IsPresent(3));  // nothing deleted
 
     const auto shown = ui.Selections();
     EXPECT_EQ(shown[0].title, "选择待删除变频器");
@@ -182,42 +174,38 @@ TEST_F(NodeDiscovery, ChoosersKeepThePageNodeShownAndMonitored) {
     EXPECT_EQ(shown[1].preselected, std::vector<uint32_t>{2});
 
     ui.AnswerSelection({3});
-    commands->OnSwitchPageNode();
-    EXPECT_EQ(selection.PageNode(), 3);
-    EXPECT_EQ(selection.SlotNode(0), 3);
+    app->Commands().OnSwitchPageNode();
+    EXPECT_EQ(app->Selection().PageNode(), 3);
+    EXPECT_EQ(app->Selection().SlotNode(0), 3);
     ui.AnswerSelection({2});
-    commands->OnDeleteNode();
-    EXPECT_FALSE(nodes.IsPresent(2));
+    app->Commands().OnDeleteNode();
+    EXPECT_FALSE(app->Nodes().IsPresent(2));
 }
 
+// The tool's wiring on an in-memory line whose drive 1 answers a type code no drive has.
 TEST(NodeDiscoveryOnAScriptedLine, UnknownTypeCodeResetsTheNodeAndGoesOn) {
     ManualClock clock;
     ScriptedUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
     auto fake = std::make_unique<FakeSerialPort>(clock);
-    FakeSerialPort* line = fake.get();
-    CCommEngine engine(settings, ports, ui, std::move(fake), clock);
-    line->Respond([](const std::vector<uint8_t>& f) {
+    fake->Respond([](const std::vector<uint8_t>& f) {
         const uint16_t reg = static_cast<uint16_t>(f[2] << 8 | f[3]);
         const uint16_t value = f[0] == 1 ? 0x0006 : (reg == reg::kTypeCode ? 0x0001 : 3);
         return WithCrc({f[0], 3, 2, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     });
-    NodeTable nodes;
-    MonitorTable monitor;
-    NodeSelection selection(nodes);
-    CProgressDlg progress(ui.progressWindow());
-    ProgressOwner owner(ui, progress);
-    NodeCommands commands(engine, settings, nodes, monitor, owner, progress, selection, ui);
+    auto tables = AppContext::LoadWorkbook(DefaultWorkbookPath(), ui);
+    ASSERT_NE(tables, nullptr);
+    AppContext app(std::move(tables), PortMap{}, ui, std::move(fake), clock);
     ui.AnswerNodeRange(1, 2);
-    commands.OnAddNode();
-    while (engine.RunOnePass())
+    app.Commands().OnAddNode();
+    while (app.Engine().RunOnePass())
         ui.RunPosted();
     ui.RunPosted();
-    EXPECT_FALSE(nodes.IsPresent(1));
-    EXPECT_EQ(nodes.GetDriveType(1), kNoDriveType);
-    EXPECT_EQ(nodes.GetDriveType(2), 0u);
-    EXPECT_EQ(selection.PageNode(), 2);
+    EXPECT_FALSE(app.Nodes().IsPresent(1));
+    EXPECT_EQ(app.Nodes().GetDriveType(1), kNoDriveType);
+    EXPECT_EQ(app.Nodes().GetDriveType(2), 0u);
+    EXPECT_EQ(app.Selection().PageNode(), 2);
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 
 #include "nodes/node_table.h"
 
+namespace vantaro {
+
 namespace {
 
 class NodeTableTest : public testing::Test {
@@ -116,3 +118,5 @@ TEST(NodeStatusText, NamesEveryStatus) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -9,15 +9,18 @@
 #include "comm/register_map.h"
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
-#include "engine_on_simulated_line.h"
+#include "app_on_simulated_line.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
 #include "scripted_ui.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
+#include "task_recorder.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
 #include "sim/sim_bus.h"
 #include "sim/sim_from_config.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -64,25 +67,26 @@ std::array<FunctionCodeTable, kDriveTypeCount> PageTables() {
     return tables;
 }
 
-class PageTest : public EngineOnSimulatedLine {
+// The page in the tool's wiring, on the definitions above, over a real line to the simulator.
+class PageTest : public AppOnSimulatedLine {
   protected:
+    std::unique_ptr<ConfigTables> Tables() override {
+        auto tables = std::make_unique<ConfigTables>();
+        tables->functionCodes = PageTables();
+        return tables;
+    }
+
     void SetUp() override {
-        EngineOnSimulatedLine::SetUp();
+        AppOnSimulatedLine::SetUp();
         if (HasFatalFailure()) return;
-        page = std::make_unique<ParamPage>(*engine, settings, nodes, tables, table, owner, progress,
-                                           ui);
+        page = &app->Page();
         page->SetLockBoxRefresh([this] { ++lockBoxRefreshes; });
     }
 
     void AddDrive(std::optional<uint16_t> password = {}) {
-        SimDriveSpec setup;
-        setup.address = kNode;
-        setup.driveType = 0;
-        setup.password = password;
-        setup.parameters = ParametersFromTable(tables[0]);
-        ASSERT_EQ(bus->AddDrive(setup), 0);
-        nodes.SetDriveType(kNode, 0);
-        nodes.SetStatus(kNode, kStatusStandby);
+        line->AddDrive(kNode, 0, password);
+        app->Nodes().SetDriveType(kNode, 0);
+        app->Nodes().SetStatus(kNode, kStatusStandby);
     }
 
     // The drive becomes the page node and its first group is fetched.
@@ -106,7 +110,7 @@ class PageTest : public EngineOnSimulatedLine {
     // Requests since the last call.
     std::vector<Seen> NewRequests() {
         std::vector<Seen> seen;
-        const std::vector<SimRequest> all = bus->Requests();
+        const std::vector<sim::SimRequest> all = bus->Requests();
         for (size_t i = seenBefore; i < all.size(); ++i)
             seen.push_back({all[i].function, all[i].address, all[i].word});
         seenBefore = all.size();
@@ -132,12 +136,7 @@ class PageTest : public EngineOnSimulatedLine {
         Pump();
     }
 
-    NodeTable nodes;
-    std::array<FunctionCodeTable, kDriveTypeCount> tables = PageTables();
-    ParamValueTable table{nodes, tables};
-    CProgressDlg progress{ui.progressWindow()};
-    ProgressOwner owner{ui, progress};
-    std::unique_ptr<ParamPage> page;
+    ParamPage* page = nullptr;
     int lockBoxRefreshes = 0;
     size_t seenBefore = 0;
 };
@@ -151,8 +150,8 @@ TEST_F(PageTest, PageNodeBuildsTheTreeAndFetchesTheFirstGroup) {
         items.push_back(item.text);
     EXPECT_EQ(items, (std::vector<std::string>{"P0族 运行", "P1族 间隙", "P2族 隐藏", "P3族 编辑",
                                                "P4族 参考"}));
-    EXPECT_EQ(table.GetGroupState(0), Loaded);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_EQ(app->PageTable().GetGroupState(0), Loaded);
+    EXPECT_FALSE(app->Progress().OperationInProgress());
     const std::vector<std::string> events = ui.ProgressEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), "title:获取页面信息的进度"), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "text:正在获取页面信息"), events.end());
@@ -195,7 +194,7 @@ TEST_P(PageBlocks, GroupIsReadInBlocksOfConsecutiveShownRegisters) {
         reads.emplace_back(seen.address, seen.word);
     }
     EXPECT_EQ(reads, GetParam().reads);
-    EXPECT_EQ(table.GetGroupState(GetParam().group), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(GetParam().group), Loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, PageBlocks,
@@ -224,7 +223,7 @@ TEST_F(PageTest, FilterHidesDefaultsAndShowsThemAgainWithoutTraffic) {
     Pump();
     EXPECT_EQ(page->Rows().size(), 20u);
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageTest, SelectingTheShownGroupOrAnotherDuringAFetchDoesNothing) {
@@ -234,20 +233,20 @@ TEST_F(PageTest, SelectingTheShownGroupOrAnotherDuringAFetchDoesNothing) {
     Select(0);
     EXPECT_TRUE(NewRequests().empty());
     page->OnTreeSelection(1);
-    ASSERT_TRUE(progress.OperationInProgress());
+    ASSERT_TRUE(app->Progress().OperationInProgress());
     page->OnTreeSelection(3);
     Pump();
     EXPECT_EQ(page->ShownGroup(), 1);
-    EXPECT_EQ(table.GetGroupState(3), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(3), NotLoaded);
 }
 
 TEST_F(PageTest, GroupSelectionIsIgnoredInListenMode) {
     AddDrive();
     ShowNode();
     NewRequests();
-    CommSettings listen = settings.Load();
+    CommSettings listen = app->Settings().Load();
     listen.WorkMode = kWorkModeListen;
-    settings.Store(listen);
+    app->Settings().Store(listen);
     Select(1);
     EXPECT_EQ(page->ShownGroup(), 0);
     EXPECT_TRUE(NewRequests().empty());
@@ -259,29 +258,29 @@ TEST_F(PageTest, DriveTypeChangeDuringAFetchWaitsForThePagesNextCommand) {
     page->OnTreeSelection(1);
     page->OnPageType(0);  // arrives while P1 is being fetched
     Pump();
-    EXPECT_EQ(table.GetGroupState(1), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(1), Loaded);
     EXPECT_EQ(page->Rows().size(), 20u);
     NewRequests();
     page->OnTreeSelection(3);  // the rebuild goes first and shows P0 again
     Pump();
     EXPECT_EQ(page->ShownGroup(), 0);
-    EXPECT_EQ(table.GetGroupState(1), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(1), NotLoaded);
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{3, 0x0000, 16}, {3, 0x0010, 4}}));
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageTest, TimeoutInsideABlockEndsTheFetchAfterTheBlock) {
     AddDrive();
-    SimFaults faults;
+    sim::SimFaults faults;
     faults.answerRequests = 1;  // the first block is answered, the second is not
     bus->SetFaults(kNode, faults);
     ShowNode();
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"由于其他原因,返回失败,失败码为[接收超时],获取参数失败"});
-    EXPECT_EQ(table.GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
     EXPECT_TRUE(page->Rows().empty());
     EXPECT_EQ(ui.ProgressEvents().back(), "close");
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageTest, OfflineFetchSaysSo) {
@@ -291,7 +290,7 @@ TEST_F(PageTest, OfflineFetchSaysSo) {
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{
                                  "目前处于离线状态, 该功能码不能获取.请设置为在线再操作,谢谢!"});
     EXPECT_TRUE(bus->Requests().empty());
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageTest, LockedReplyMarksTheNodeAndTheRightPasswordFetches) {
@@ -299,8 +298,8 @@ TEST_F(PageTest, LockedReplyMarksTheNodeAndTheRightPasswordFetches) {
     ShowNode();
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"系统已经被锁定,需要输入密码才可以!请首先取消锁定"});
-    EXPECT_EQ(nodes.GetLocked(kNode), 1u);
-    EXPECT_EQ(table.GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
     EXPECT_GE(lockBoxRefreshes, 1);
 
     NewRequests();
@@ -311,21 +310,21 @@ TEST_F(PageTest, LockedReplyMarksTheNodeAndTheRightPasswordFetches) {
     const std::vector<Seen> sent = NewRequests();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), (Seen{6, 0x4000, kPassword}));
-    EXPECT_EQ(nodes.GetLocked(kNode), 0u);
-    EXPECT_EQ(table.GetGroupState(0), Loaded);
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 0u);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), Loaded);
     EXPECT_EQ(page->Rows().size(), 20u);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageTest, WrongOrNoPasswordLeavesTheGroupUnloadedAndTheNodeLocked) {
     AddDrive(kPassword);
-    nodes.SetLocked(kNode, 1);
+    app->Nodes().SetLocked(kNode, 1);
     ui.AnswerPassword("4321");
     ShowNode();
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"密码输入不正确,请重新输入"});
-    EXPECT_EQ(nodes.GetLocked(kNode), 1u);
-    EXPECT_EQ(table.GetGroupState(0), NotLoaded);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 
     NewRequests();
     ui.AnswerNext(false);
@@ -333,9 +332,9 @@ TEST_F(PageTest, WrongOrNoPasswordLeavesTheGroupUnloadedAndTheNodeLocked) {
     Pump();
     EXPECT_EQ(ui.PasswordDialogs(), 1);
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_EQ(table.GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
     EXPECT_EQ(ui.ProgressEvents().back(), "close");
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 // The page with P3 (every kind of editor) shown.
@@ -346,15 +345,15 @@ class PageEdit : public PageTest {
         AddDrive();
         ShowNode();
         Select(3);
-        ASSERT_EQ(table.GetGroupState(3), Loaded);
+        ASSERT_EQ(app->PageTable().GetGroupState(3), Loaded);
         NewRequests();
     }
 };
 
 TEST_F(PageEdit, DoNotStoreWritesWithBit15AndReadsThePlainRegister) {
-    CommSettings wanted = settings.Load();
+    CommSettings wanted = app->Settings().Load();
     wanted.EepromMode = kEepromDoNotStore;
-    settings.Store(wanted);
+    app->Settings().Store(wanted);
     Select(1);
     NewRequests();
     ui.AnswerEditor("42");
@@ -362,7 +361,7 @@ TEST_F(PageEdit, DoNotStoreWritesWithBit15AndReadsThePlainRegister) {
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{6, 0x8105, 42}, {3, 0x0105, 1}}));
     EXPECT_EQ(CurrentText(5), "42");
     EXPECT_EQ(bus->StoredValue(kNode, 0x0105), 1);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, UnchangedValueWritesNothing) {
@@ -370,7 +369,7 @@ TEST_F(PageEdit, UnchangedValueWritesNothing) {
     Edit(2);
     EXPECT_EQ(ui.Editors().size(), 1u);
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, HiddenParameterIsAlwaysWrittenAndNeverReadBack) {
@@ -381,7 +380,7 @@ TEST_F(PageEdit, HiddenParameterIsAlwaysWrittenAndNeverReadBack) {
     ASSERT_EQ(ui.Editors().size(), 1u);
     EXPECT_EQ(ui.Editors()[0].start, "0");
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{6, 0x0202, 0}}));
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, StoppedOnlyParameterIsRefusedWhileRunning) {
@@ -393,13 +392,13 @@ TEST_F(PageEdit, StoppedOnlyParameterIsRefusedWhileRunning) {
         {kStatusReverse, "该功能码运行状态不可更改,当前站点[1],当前运行状态[反转]"},
     };
     for (const auto& c : cases) {
-        nodes.SetStatus(kNode, c.status);
+        app->Nodes().SetStatus(kNode, c.status);
         ui.AnswerEditor("600");
         Edit(2);
         EXPECT_EQ(ui.Messages().back(), c.message);
         EXPECT_TRUE(NewRequests().empty());
     }
-    nodes.SetStatus(kNode, kStatusStandby);
+    app->Nodes().SetStatus(kNode, kStatusStandby);
     ui.AnswerEditor("600");
     Edit(2);
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{6, 0x0302, 600}, {3, 0x0302, 1}}));
@@ -411,7 +410,7 @@ TEST_F(PageEdit, NeverModifiableParameterIsRefused) {
     Edit(3);
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"该功能码不允许修改, 谢谢"});
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, OutOfRangeValueIsRefusedWithTheEditorsMessage) {
@@ -432,7 +431,7 @@ TEST_F(PageEdit, UnloadedMaximumReferenceOffersTheGroupAndOpensNoEditor) {
     EXPECT_TRUE(ui.Editors().empty());
     EXPECT_EQ(page->SelectedTreeGroup(), 4);
     EXPECT_EQ(page->ShownGroup(), 4);
-    EXPECT_EQ(table.GetGroupState(4), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(4), Loaded);
 }
 
 TEST_F(PageEdit, EachKindOpensItsEditor) {
@@ -501,30 +500,27 @@ TEST_F(PageEdit, HexadecimalWithARatioShowsNothingAndSaysSoOnce) {
 
 TEST_F(PageTest, WriteRefusedByALockedDriveMarksTheNodeLocked) {
     AddDrive(kPassword);
-    nodes.SetLocked(kNode, 1);
+    app->Nodes().SetLocked(kNode, 1);
     ui.AnswerPassword("1234");
     ShowNode();
     Select(3);
-    ASSERT_EQ(table.GetGroupState(3), Loaded);
-    auto ignore = [](uintptr_t, uintptr_t, uint8_t, uint8_t, uint16_t, int32_t, int32_t) {};
-    ASSERT_EQ(QueueLock(*engine, 3, kNode, ignore, 0, 0), 0);  // locked behind the page's back
+    ASSERT_EQ(app->PageTable().GetGroupState(3), Loaded);
+    TaskRecorder recorder;
+    // Locked behind the page's back.
+    ASSERT_EQ(QueueLock(*engine, TaskClass::Commands, kNode, recorder.Tagged()), 0);
     Pump();
     NewRequests();
     ui.AnswerEditor("-5");
     Edit(1);
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{6, 0x0301, 0xFFFB}}));
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"该站点已经被密码锁定,请解锁后再处理"});
-    EXPECT_EQ(nodes.GetLocked(kNode), 1u);
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
     EXPECT_EQ(CurrentText(1), "0");
-    EXPECT_FALSE(progress.OperationInProgress());
-}
-
-TEST(DeferredWrite, ContextCarriesPositionAndWord) {
-    EXPECT_EQ(ParamPage::DeferredWriteContext(3, -5), 0x3FFFBu);
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, WriteToALockedNodeUnlocksFirstThenWrites) {
-    nodes.SetLocked(kNode, 1);
+    app->Nodes().SetLocked(kNode, 1);
     ui.AnswerEditor("-5");
     ui.AnswerPassword("1234");
     Edit(1);
@@ -532,22 +528,24 @@ TEST_F(PageEdit, WriteToALockedNodeUnlocksFirstThenWrites) {
               std::vector<std::string>{"系统已经被锁定,需要输入密码才可以!现在就解除锁定?"});
     EXPECT_EQ(NewRequests(),
               (std::vector<Seen>{{6, 0x4000, kPassword}, {6, 0x0301, 0xFFFB}, {3, 0x0301, 1}}));
-    EXPECT_EQ(nodes.GetLocked(kNode), 0u);
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 0u);
     EXPECT_EQ(CurrentText(1), "-5");
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 TEST_F(PageEdit, DecliningTheUnlockMarksTheNodeLocked) {
-    nodes.SetLocked(kNode, 1);
+    app->Nodes().SetLocked(kNode, 1);
     const int before = lockBoxRefreshes;
     ui.AnswerEditor("-5");
     ui.AnswerNext(false);
     Edit(1);
     EXPECT_TRUE(NewRequests().empty());
     EXPECT_EQ(ui.PasswordDialogs(), 0);
-    EXPECT_EQ(nodes.GetLocked(kNode), 1u);
+    EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
     EXPECT_EQ(lockBoxRefreshes, before + 1);
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -11,6 +11,8 @@
 #include "params/value_format.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -204,3 +206,5 @@ TEST(ValueInput, RangeMessages) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -3,6 +3,8 @@
 #include "params/password_entry.h"
 #include "scripted_ui.h"
 
+namespace vantaro {
+
 namespace {
 
 struct Entry {
@@ -40,3 +42,5 @@ TEST(PasswordDialog, RefusedEntriesAreEmptiedAndTheNextOneIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

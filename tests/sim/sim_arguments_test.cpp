@@ -8,6 +8,8 @@
 #include "sim/fault_option.h"
 #include "sim/sim_arguments.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 TEST(DriveOptionTest, ReadsAddressTypeAndPassword) {
@@ -136,3 +138,5 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"stray"}, "unexpected argument stray"}));
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -6,6 +6,8 @@
 #include "sim/sim_registers.h"
 #include "sim_line_fixture.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 class SimDriveTest : public SimLineTest {
@@ -252,3 +254,5 @@ TEST_F(SimLineTest, PacedLineAnswersLikeAnUnpacedOne) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -5,6 +5,8 @@
 #include "sim/sim_registers.h"
 #include "sim_line_fixture.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 struct FaultCase {
@@ -113,7 +115,7 @@ TEST_F(FaultSequenceTest, NodeLossStopsAnswersAfterNRequests) {
     EXPECT_EQ(Read(5, kRunStatusRegister), result::kOk);
     EXPECT_EQ(Read(5, kRunStatusRegister), result::kTimeout);
     EXPECT_EQ(Read(5, kRunStatusRegister), result::kTimeout);
-    EXPECT_EQ(engine->NoReplyCount(5), 2);
+    EXPECT_EQ(noReply.Get(5), 2);
 }
 
 TEST_F(FaultSequenceTest, ClearingTheFaultsBringsTheDriveBack) {
@@ -121,7 +123,7 @@ TEST_F(FaultSequenceTest, ClearingTheFaultsBringsTheDriveBack) {
     EXPECT_EQ(Read(5, kRunStatusRegister), result::kTimeout);
     ASSERT_EQ(bus->SetFaults(5, SimFaults{}), 0);
     EXPECT_EQ(ReadValue(5, kRunStatusRegister), kStatusStandby);
-    EXPECT_EQ(engine->NoReplyCount(5), 0);
+    EXPECT_EQ(noReply.Get(5), 0);
 }
 
 TEST_F(FaultSequenceTest, InjectedExceptionCoversAWriteWithBit15) {
@@ -144,3 +146,5 @@ TEST_F(FaultSequenceTest, UnpluggedLineFailsTheNextWrite) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -8,6 +8,8 @@
 #include "sim/ascii_request_framer.h"
 #include "sim/rtu_request_framer.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -155,3 +157,5 @@ TEST(AsciiRequestFramerTest, SevenBitLineIgnoresTheEighthBit) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -7,6 +7,8 @@
 #include "sim/sim_from_config.h"
 #include "sim/sim_registers.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 Bound Absolute(int32_t value) {
@@ -82,3 +84,5 @@ TEST(LiveTablesFromConfigTest, TerminalWordsAndFixedRegistersKeepTheirMeaning) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

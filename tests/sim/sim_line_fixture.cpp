@@ -1,8 +1,8 @@
 #include "sim_line_fixture.h"
 
-#include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "comm/single_transaction.h"
+
+namespace vantaro::sim {
 
 SimParameterSet TestParameters() {
     SimParameterSet parameters;
@@ -21,7 +21,7 @@ void SimLineTest::StartBus(const SimLineOptions& options, SimLiveTables live) {
 }
 
 void SimLineTest::AddDrive(uint8_t address, uint32_t driveType, std::optional<uint16_t> password) {
-    SimDriveSpec setup;
+    SimDriveSetup setup;
     setup.address = address;
     setup.driveType = driveType;
     setup.password = password;
@@ -38,32 +38,25 @@ void SimLineTest::Connect() {
     for (int32_t index = 0; index < 3; ++index) {
         if (ParityLetter(index) == lineOptions.parity) wanted.ParityIndex = index;
     }
-    settings.Store(wanted);
-    ports.Set(0, bus->DevicePath());
-    engine = std::make_unique<CCommEngine>(settings, ports, ui, std::make_unique<PosixSerialPort>(),
-                                           clock);
-    ASSERT_EQ(engine->Connect(1), 0) << (ui.Messages().empty() ? "" : ui.Messages().back());
+    ASSERT_EQ(port.Open(bus->DevicePath()), 0);
+    SerialConfig config;
+    ASSERT_EQ(port.GetConfig(config), 0);
+    ASSERT_TRUE(ParseControlText(ControlText(wanted), config));
+    ASSERT_EQ(port.SetConfig(config), 0);
+    link = MakeFrameLink(port, clock, wanted, {.noReply = &noReply});
 }
 
 int32_t SimLineTest::Read(uint8_t node, uint16_t reg, uint8_t count) {
-    Transaction request;
-    request.node = node;
-    request.function = 3;
-    request.startRegister = reg;
-    request.registerCount = count;
-    return RunSingleTransaction(*engine, request);
+    return link->Exchange({.node = node, .registerCount = count, .startRegister = reg});
 }
 
 int32_t SimLineTest::Write(uint8_t node, uint16_t reg, uint16_t value) {
-    Transaction request;
-    request.node = node;
-    request.function = 6;
-    request.startRegister = reg;
-    request.value = value;
-    return RunSingleTransaction(*engine, request);
+    return link->Exchange({.node = node, .startRegister = reg, .function = 6, .value = value});
 }
 
 uint16_t SimLineTest::ReadValue(uint8_t node, uint16_t reg) {
     EXPECT_EQ(Read(node, reg), result::kOk) << "register 0x" << std::hex << reg;
     return Reply();
 }
+
+}  // namespace vantaro::sim

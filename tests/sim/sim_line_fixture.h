@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "comm/comm_engine.h"
-#include "scripted_ui.h"
+#include "comm/frame_link.h"
+#include "comm/no_reply_counts.h"
+#include "comm/posix_serial_port.h"
 #include "sim/sim_bus.h"
+
+namespace vantaro::sim {
 
 // Model time that moves only when a test says so; safe to read from the bus thread.
 class SteppedClock : public Clock {
@@ -34,23 +37,24 @@ class SimLineTest : public ::testing::Test {
   protected:
     void StartBus(const SimLineOptions& options = {}, SimLiveTables live = {});
     void AddDrive(uint8_t address, uint32_t driveType, std::optional<uint16_t> password = {});
-    // Connects the tool's engine with the same framing as the bus.
+    // Opens the line as the tool does and puts the tool's link of the bus's framing on it.
     void Connect();
 
     // One read of count registers, or one single-register write; the result code.
     int32_t Read(uint8_t node, uint16_t reg, uint8_t count = 1);
     int32_t Write(uint8_t node, uint16_t reg, uint16_t value);
-    uint16_t Reply(int index = 0) const { return engine->ReplyRegister(index); }
-    uint16_t Echo() const { return engine->ReplyEchoValue(); }
+    uint16_t Reply(int index = 0) const { return link->Register(index); }
+    uint16_t Echo() const { return link->Echo(); }
     // Reads one register through the tool and expects success.
     uint16_t ReadValue(uint8_t node, uint16_t reg);
 
     SteppedClock modelClock;
     SimLineOptions lineOptions;
     std::unique_ptr<SimBus> bus;
-    ScriptedUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
     SystemClock clock;
-    std::unique_ptr<CCommEngine> engine;
+    PosixSerialPort port;
+    NoReplyCounts noReply;
+    std::unique_ptr<FrameLink> link;
 };
+
+}  // namespace vantaro::sim

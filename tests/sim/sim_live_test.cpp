@@ -6,6 +6,8 @@
 #include "sim/sim_registers.h"
 #include "sim_line_fixture.h"
 
+namespace vantaro::sim {
+
 namespace {
 
 constexpr uint16_t kFrequency = 0x3000;  // ratio 100: 0.01 Hz
@@ -125,3 +127,5 @@ TEST(QuantityFromNameTest, NamesOfTheWorkbookMapToTheirQuantities) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "comm/single_transaction.h"
 #include "run_program.h"
 #include "scripted_ui.h"
 #include "sim/sim_registers.h"
+#include "task_recorder.h"
 
 extern char** environ;
+
+namespace vantaro::sim {
 
 namespace {
 
@@ -132,14 +135,17 @@ TEST(SimProgramTest, ServesItsDrivesOnThePrintedPathAndLink) {
     SystemClock clock;
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     ASSERT_EQ(engine.Connect(1), 0);
-    Transaction request;
-    request.node = 7;
-    request.startRegister = kTypeCodeRegister;
-    ASSERT_EQ(RunSingleTransaction(engine, request), result::kOk);
-    EXPECT_EQ(engine.ReplyRegister(0), 0x0004);
-    request.node = 9;
-    request.startRegister = kRunStatusRegister;
-    EXPECT_EQ(RunSingleTransaction(engine, request), result::kDriveCheckError);
+    TaskRecorder recorder;
+    ASSERT_EQ(engine.AddTask(TaskClass::Commands, 7, 3, kTypeCodeRegister, recorder.Tagged(), 0), 0);
+    ASSERT_EQ(engine.AddTask(TaskClass::Commands, 9, 3, kRunStatusRegister, recorder.Tagged(), 0),
+              0);
+    while (engine.RunOnePass()) {
+    }
+    const auto calls = recorder.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].result, result::kOk);
+    EXPECT_EQ(calls[0].value, 0x0004);
+    EXPECT_EQ(calls[1].result, result::kDriveCheckError);
     // --verbose shows each request and reply.
     EXPECT_EQ(sim.Line(), "rx 07 03 30 16 00 01");
     EXPECT_EQ(sim.Line(), "tx 07 03 02 00 04");
@@ -158,3 +164,5 @@ TEST(SimProgramTest, RefusesAFaultForADriveItDoesNotServe) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

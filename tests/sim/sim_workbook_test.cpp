@@ -9,7 +9,10 @@
 #include "config/config_workbook.h"
 #include "sim/sim_registers.h"
 #include "sim/simulated_line.h"
+#include "scripted_ui.h"
 #include "sim_line_fixture.h"
+
+namespace vantaro::sim {
 
 namespace {
 
@@ -29,6 +32,7 @@ class SimulatedLineTest : public SimLineTest {
         Connect();
     }
 
+    ScriptedUi ui;
     std::unique_ptr<ConfigTables> tables;
     std::string printed;
 };
@@ -66,3 +70,5 @@ TEST_F(SimulatedLineTest, LockedDriveOpensWithThePrintedPassword) {
 }
 
 }  // namespace
+
+}  // namespace vantaro::sim

@@ -4,12 +4,22 @@
 
 #include "comm/checksum.h"
 
+namespace vantaro {
+
 namespace {
 void Record(void* owner, const char* text, const uint8_t* frame, int32_t length, int32_t success,
             int32_t node, int32_t category) {
     static_cast<std::vector<LoggedFrame>*>(owner)->push_back(
         {text, std::vector<uint8_t>(frame, frame + length), success, node, category});
 }
+
+std::vector<std::string> Texts(const std::vector<LoggedFrame>& logs) {
+    std::vector<std::string> texts;
+    for (const LoggedFrame& log : logs)
+        texts.push_back(log.text);
+    return texts;
+}
+
 }  // namespace
 
 void EngineOnFakeLine::Open(const CommSettings& wanted) {
@@ -23,10 +33,19 @@ void EngineOnFakeLine::Open(const CommSettings& wanted) {
 }
 
 std::vector<std::string> EngineOnFakeLine::LogTexts() const {
-    std::vector<std::string> texts;
-    for (const LoggedFrame& log : logs)
-        texts.push_back(log.text);
-    return texts;
+    return Texts(logs);
+}
+
+void LinkOnFakeLine::Open(const CommSettings& wanted) {
+    logs.clear();
+    line = std::make_unique<FakeSerialPort>(clock);
+    port = line.get();
+    ASSERT_EQ(port->Open("fake"), 0);
+    link = MakeFrameLink(*port, clock, wanted, {Record, &logs, &noReply, &stop});
+}
+
+std::vector<std::string> LinkOnFakeLine::LogTexts() const {
+    return Texts(logs);
 }
 
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame) {
@@ -46,3 +65,5 @@ std::string AsciiFrame(const std::vector<uint8_t>& bytes) {
     std::snprintf(hex, sizeof hex, "%02X", Lrc(bytes.data(), bytes.size()));
     return text + hex + "\r\n";
 }
+
+}  // namespace vantaro

@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "comm/comm_engine.h"
+#include "comm/frame_link.h"
+#include "comm/no_reply_counts.h"
 #include "fake_serial_port.h"
 #include "manual_clock.h"
 #include "scripted_ui.h"
+
+namespace vantaro {
 
 // One logged outcome, as the frame log hook saw it.
 struct LoggedFrame {
@@ -37,7 +41,27 @@ class EngineOnFakeLine : public ::testing::Test {
     std::vector<LoggedFrame> logs;
 };
 
+// A link of the settings' framing on the in-memory line, with a manual clock; every log
+// sentence is kept. Open again to start over with a new line.
+class LinkOnFakeLine : public ::testing::Test {
+  protected:
+    void Open(const CommSettings& wanted = {});
+
+    std::vector<std::string> LogTexts() const;
+    const LoggedFrame& LastLog() const { return logs.back(); }
+
+    ManualClock clock;
+    std::unique_ptr<FakeSerialPort> line;
+    FakeSerialPort* port = nullptr;
+    NoReplyCounts noReply;
+    std::atomic<bool> stop{false};
+    std::unique_ptr<FrameLink> link;
+    std::vector<LoggedFrame> logs;
+};
+
 // Appends the CRC (low byte first) to an RTU frame.
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame);
 // ":" + uppercase hex of the bytes and their LRC + CR LF.
 std::string AsciiFrame(const std::vector<uint8_t>& bytes);
+
+}  // namespace vantaro

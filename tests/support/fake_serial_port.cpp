@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace vantaro {
+
 void FakeSerialPort::Feed(const std::vector<uint8_t>& bytes, int delayMs) {
     for (uint8_t b : bytes) {
         incoming_.push_back({b, delayMs});
@@ -90,3 +92,5 @@ IoStatus FakeSerialPort::WaitForChar(int timeoutMs) {
 void FakeSerialPort::Purge() {
     ++purges_;
 }
+
+}  // namespace vantaro

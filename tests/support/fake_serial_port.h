@@ -9,6 +9,8 @@
 #include "comm/serial_port.h"
 #include "manual_clock.h"
 
+namespace vantaro {
+
 // An in-memory line. Incoming bytes are queued with the delay after which each arrives;
 // a read that waits longer than the next byte's delay gets it, otherwise it times out.
 // Time passes on the manual clock only.
@@ -69,3 +71,5 @@ class FakeSerialPort : public SerialPort {
     int lastError_ = 0;
     int purges_ = 0;
 };
+
+}  // namespace vantaro

@@ -4,6 +4,8 @@
 
 #include "comm/clock.h"
 
+namespace vantaro {
+
 // A clock that only moves when told to, or when the code under test sleeps or waits.
 class ManualClock : public Clock {
   public:
@@ -21,3 +23,5 @@ class ManualClock : public Clock {
     TimePoint now_{};
     int slept_ = 0;
 };
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace vantaro {
+
 PtyPeer::PtyPeer(bool ascii, Answer answer) : ascii_(ascii), answer_(std::move(answer)) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || pipe(wake_) != 0) {
@@ -46,3 +48,5 @@ void PtyPeer::Serve() {
         if (!reply.empty()) (void)!write(master_, reply.data(), reply.size());
     }
 }
+
+}  // namespace vantaro

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace vantaro {
+
 // A scripted Modbus slave on the master side of a pseudo-terminal. The code under test opens
 // DevicePath(). Each complete request (8 bytes in RTU, up to LF in ASCII) is handed to the
 // answer function, whose bytes are written back as they are.
@@ -33,3 +35,5 @@ class PtyPeer {
     std::atomic<int> requests_{0};
     std::thread thread_;
 };
+
+}  // namespace vantaro

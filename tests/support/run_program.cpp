@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace vantaro {
+
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args) {
     ProgramRun run;
     int out[2], err[2];
@@ -43,3 +45,5 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+}  // namespace vantaro

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace vantaro {
+
 struct ProgramRun {
     int status = -1;  // exit status
     std::string out;  // standard output
@@ -11,3 +13,5 @@ struct ProgramRun {
 
 // Runs a program with arguments (no shell) and collects its output and exit status.
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args);
+
+}  // namespace vantaro

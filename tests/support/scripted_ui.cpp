@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
-#include "config/format_text.h"
-#include "params/param_edit_record.h"
+#include "base/format_text.h"
+#include "base/param_edit_record.h"
 #include "params/password_entry.h"
 #include "params/value_format.h"
-#include "scope/channel_selection.h"
+#include "base/channel_selection.h"
+
+namespace vantaro {
 
 void ScriptedUi::message(const std::string& text) {
     std::lock_guard lock(mutex_);
@@ -254,3 +256,5 @@ bool ScriptedUi::editFraction(ParamEditRecord& record) {
     }
     return false;
 }
+
+}  // namespace vantaro

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/progress_window.h"
-#include "shell/ui.h"
+#include "base/progress_window.h"
+#include "base/ui.h"
+
+namespace vantaro {
 
 // Records every text word for word and answers questions from a queue (OK when empty).
 // Posted work is kept until the test runs it, as the user-interface thread would.
@@ -124,3 +126,5 @@ class ScriptedUi : public Ui {
     std::deque<bool> answers_;
     std::deque<std::function<void()>> posted_;
 };
+
+}  // namespace vantaro

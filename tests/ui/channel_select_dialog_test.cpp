@@ -2,10 +2,12 @@
 
 #include <QTreeWidget>
 
-#include "scope/channel_selection.h"
+#include "base/channel_selection.h"
 #include "scripted_ui.h"
 #include "test_app.h"
 #include "ui/channel_select_dialog.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -69,3 +71,5 @@ TEST_F(ChannelSelectDialogTest, AddsRemovesAndRenumbersThroughTheModel) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

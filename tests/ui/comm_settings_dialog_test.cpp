@@ -8,6 +8,8 @@
 #include "test_app.h"
 #include "ui/comm_settings_dialog.h"
 
+namespace vantaro {
+
 namespace {
 
 TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
@@ -49,3 +51,5 @@ TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

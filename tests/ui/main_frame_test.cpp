@@ -10,11 +10,14 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "comm/posix_serial_port.h"
 #include "shell/app_context.h"
 #include "test_app.h"
 #include "ui/frame_commands.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -41,11 +44,13 @@ class MainFrameTest : public ::testing::Test {
     void SetUp() override {
         auto tables = AppContext::LoadWorkbook(VANTARO_TEST_WORKBOOK, ui);
         ASSERT_NE(tables, nullptr);
-        context = std::make_unique<AppContext>(std::move(tables), PortMap{}, ui);
+        context = std::make_unique<AppContext>(std::move(tables), PortMap{}, ui,
+                                               std::make_unique<PosixSerialPort>(), clock);
         frame = std::make_unique<CMainFrame>(*context, ui);
     }
 
     QtUi ui;
+    SystemClock clock;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<CMainFrame> frame;
 };
@@ -145,3 +150,5 @@ TEST_F(MainFrameTest, CommandsFollowTheOperationFlagAndTheLine) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -8,21 +8,17 @@
 #include <array>
 #include <memory>
 
-#include "comm/comm_engine.h"
-#include "comm/posix_serial_port.h"
+#include "app_on_simulated_line.h"
 #include "config/function_code_table.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
-#include "params/param_value_table.h"
-#include "shell/progress_dlg.h"
-#include "shell/progress_owner.h"
-#include "sim/sim_bus.h"
-#include "sim/sim_from_config.h"
 #include "test_app.h"
 #include "ui/params/page_table_model.h"
 #include "ui/params/view_select_page.h"
 #include "ui/params/view_show_page.h"
 #include "ui/qt_ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -46,55 +42,40 @@ std::array<FunctionCodeTable, kDriveTypeCount> EditorTables() {
     return tables;
 }
 
-// The tree and page over a simulated drive; the test thread runs the engine's passes and
-// the event loop in turn.
+// The tree and page of the tool's wiring over a simulated drive; the test thread runs the
+// engine's passes and the event loop in turn.
 class ParamPageViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string error;
-        bus = SimBus::Start({}, {}, error);
-        ASSERT_TRUE(bus) << error;
-        SimDriveSpec setup;
-        setup.address = kNode;
-        setup.parameters = ParametersFromTable(tables[0]);
-        ASSERT_EQ(bus->AddDrive(setup), 0);
-        nodes.SetDriveType(kNode, 0);
-        nodes.SetStatus(kNode, kStatusStandby);
-        ports.Set(0, bus->DevicePath());
-        engine = std::make_unique<CCommEngine>(settings, ports, ui,
-                                               std::make_unique<PosixSerialPort>(), clock);
-        ASSERT_EQ(engine->Connect(1), 0);
-        page = std::make_unique<ParamPage>(*engine, settings, nodes, tables, table, owner, progress,
-                                           ui);
-        tree = std::make_unique<CViewSelectPage>(*page);
-        list = std::make_unique<CViewShowPage>(*page);
+        auto tables = std::make_unique<ConfigTables>();
+        tables->functionCodes = EditorTables();
+        line = std::make_unique<SimulatedApp>(ui, std::move(tables));
+        ASSERT_TRUE(line->Ready());
+        line->AddDrive(kNode, 0);
+        app = &line->App();
+        app->Nodes().SetDriveType(kNode, 0);
+        app->Nodes().SetStatus(kNode, kStatusStandby);
+        ASSERT_EQ(app->Engine().Connect(1), 0);
+        tree = std::make_unique<CViewSelectPage>(app->Page());
+        list = std::make_unique<CViewShowPage>(app->Page());
     }
 
     void Pump() {
         do {
             QCoreApplication::processEvents();
-        } while (engine->RunOnePass());
+        } while (line->RunOnePass());
         QCoreApplication::processEvents();
     }
 
-    std::unique_ptr<SimBus> bus;
     QtUi ui;
-    SharedCommSettings settings;
-    PortMap ports;
-    SystemClock clock;
-    NodeTable nodes;
-    std::array<FunctionCodeTable, kDriveTypeCount> tables = EditorTables();
-    ParamValueTable table{nodes, tables};
-    CProgressDlg progress{ui.progressWindow()};
-    ProgressOwner owner{ui, progress};
-    std::unique_ptr<CCommEngine> engine;
-    std::unique_ptr<ParamPage> page;
+    std::unique_ptr<SimulatedApp> line;
+    AppContext* app = nullptr;
     std::unique_ptr<CViewSelectPage> tree;
     std::unique_ptr<CViewShowPage> list;
 };
 
 TEST_F(ParamPageViewTest, ListsTheGroupAndDoubleClickOpensTheMatchingEditor) {
-    page->OnPageNode(kNode);
+    app->Page().OnPageNode(kNode);
     Pump();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "P0族 基本");
@@ -108,7 +89,8 @@ TEST_F(ParamPageViewTest, ListsTheGroupAndDoubleClickOpensTheMatchingEditor) {
     EXPECT_EQ(model->data(model->index(2, 3)).toString(), "0x0001");
     EXPECT_EQ(model->data(model->index(3, 3)).toString(), "0.1");
 
-    const char* expected[] = {"CEditEnumDlg", "CEditDecDlg", "CEditHexDlg", "CEditFloatDlg"};
+    const char* expected[] = {"vantaro::CEditEnumDlg", "vantaro::CEditDecDlg", "vantaro::CEditHexDlg",
+                              "vantaro::CEditFloatDlg"};
     for (int row = 0; row < 4; ++row) {
         QString opened;
         QTimer::singleShot(0, [&opened] {
@@ -120,7 +102,9 @@ TEST_F(ParamPageViewTest, ListsTheGroupAndDoubleClickOpensTheMatchingEditor) {
         emit list->doubleClicked(model->index(row, 1));
         EXPECT_EQ(opened, expected[row]);
     }
-    EXPECT_FALSE(progress.OperationInProgress());
+    EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
 }  // namespace
+
+}  // namespace vantaro

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <thread>
 
-#include "shell/progress_window.h"
+#include "base/progress_window.h"
 #include "test_app.h"
 #include "ui/qt_ui.h"
+
+namespace vantaro {
 
 namespace {
 
@@ -72,3 +74,5 @@ TEST_F(QtUiTest, ProgressWindowIgnoresEnterEscapeAndClose) {
 }
 
 }  // namespace
+
+}  // namespace vantaro

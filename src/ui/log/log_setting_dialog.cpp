@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+namespace vantaro {
+
 CLogSettingDlg::CLogSettingDlg(LogSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings), form_(settings) {
     setWindowTitle("日志设定");
@@ -62,3 +64,5 @@ void CLogSettingDlg::accept() {
     form_.StoreInto(settings_);
     QDialog::accept();
 }
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 
 class QCheckBox;
 
+namespace vantaro {
+
 // The dialog "日志设定": per module "写日志" and "只写错误日志"; "确定" stores all fourteen.
 class CLogSettingDlg : public QDialog {
     Q_OBJECT
@@ -27,3 +29,5 @@ class CLogSettingDlg : public QDialog {
     QCheckBox* write_[kLogModuleCount] = {};
     QCheckBox* errorsOnly_[kLogModuleCount] = {};
 };
+
+}  // namespace vantaro

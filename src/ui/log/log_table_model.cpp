@@ -2,6 +2,8 @@
 
 #include "log/log_text.h"
 
+namespace vantaro {
+
 namespace {
 constexpr int kColumnCount = 3;
 constexpr const char* kHeaders[kColumnCount] = {"时间", "日志信息", "当前收发内容"};
@@ -84,3 +86,5 @@ void LogTableModel::Clear() {
     shifted_ = false;
     endResetModel();
 }
+
+}  // namespace vantaro

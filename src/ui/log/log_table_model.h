@@ -5,6 +5,8 @@
 
 #include "log/frame_log.h"
 
+namespace vantaro {
+
 // The rows of the log list. Texts are made from the ring when the view asks; the model keeps
 // only the number of rows it has announced. New records are announced in batches, so that a
 // burst of records costs one layout and one repaint.
@@ -34,3 +36,5 @@ class LogTableModel : public QAbstractTableModel, public LogListView {
     bool shifted_ = false;
     QTimer refresh_;
 };
+
+}  // namespace vantaro

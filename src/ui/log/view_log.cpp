@@ -8,6 +8,8 @@
 #include "ui/log/log_setting_dialog.h"
 #include "ui/log/log_table_model.h"
 
+namespace vantaro {
+
 namespace {
 constexpr int kColumnWidths[] = {70, 160, 160};
 }  // namespace
@@ -77,3 +79,5 @@ void CViewLog::EditSettings() {
     CLogSettingDlg dialog(log_.Settings(), this);
     dialog.exec();
 }
+
+}  // namespace vantaro

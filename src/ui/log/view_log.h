@@ -4,10 +4,13 @@
 
 #include "log/frame_log.h"
 
-class LogTableModel;
 class QAction;
 class QMenu;
 class QTableView;
+
+namespace vantaro {
+
+class LogTableModel;
 
 // The log tab: the list of records with its popup menu "日志操作", and the commands
 // "日志存盘" and "日志设定" that the main window's menu routes here.
@@ -45,3 +48,5 @@ class CViewLog : public QWidget {
     QAction* pause_;
     QAction* resume_;
 };
+
+}  // namespace vantaro

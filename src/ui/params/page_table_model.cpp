@@ -4,6 +4,8 @@
 
 #include "params/param_page.h"
 
+namespace vantaro {
+
 namespace {
 
 constexpr int kColumnCount = 5;
@@ -46,3 +48,5 @@ QVariant PageTableModel::headerData(int section, Qt::Orientation orientation, in
     }
     return QString(kHeaders[section]);
 }
+
+}  // namespace vantaro

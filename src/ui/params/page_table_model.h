@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+namespace vantaro {
+
 class ParamPage;
 
 // The rows of the shown group; every text is asked of the page when the view paints, so a
@@ -21,3 +23,5 @@ class PageTableModel : public QAbstractTableModel {
   private:
     ParamPage& page_;
 };
+
+}  // namespace vantaro

@@ -8,6 +8,8 @@
 
 #include "params/password_entry.h"
 
+namespace vantaro {
+
 CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent), field_(new QLineEdit(this)) {
     setWindowTitle(kPasswordDialogTitle);
     field_->setEchoMode(QLineEdit::Password);
@@ -40,3 +42,5 @@ void CPasswordDlg::accept() {
     password_ = *verdict.password;
     QDialog::accept();
 }
+
+}  // namespace vantaro

@@ -5,6 +5,8 @@
 
 class QLineEdit;
 
+namespace vantaro {
+
 // "密码设定": five hidden characters at most; OK accepts 0 to 65535 and refuses the rest
 // with a message, emptying the field.
 class CPasswordDlg : public QDialog {
@@ -22,3 +24,5 @@ class CPasswordDlg : public QDialog {
     QLineEdit* field_;
     uint16_t password_ = 0;
 };
+
+}  // namespace vantaro

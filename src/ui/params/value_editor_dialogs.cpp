@@ -10,6 +10,8 @@
 
 #include "params/value_format.h"
 
+namespace vantaro {
+
 ValueEditorDialog::ValueEditorDialog(const char* title, ParamEditRecord& record, QWidget* parent)
     : QDialog(parent),
       record_(record),
@@ -117,3 +119,5 @@ void CEditFloatDlg::accept() {
     record_.fraction = value;
     QDialog::accept();
 }
+
+}  // namespace vantaro

@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
-#include "params/param_edit_record.h"
+#include "base/param_edit_record.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+
+namespace vantaro {
 
 // The layout the four value editors share: code, value, description and the parameter's
 // description lines, with OK and Cancel. Each editor reads its own value field on OK.
@@ -64,3 +66,5 @@ class CEditFloatDlg : public ValueEditorDialog {
     CEditFloatDlg(ParamEditRecord& record, QWidget* parent = nullptr);
     void accept() override;
 };
+
+}  // namespace vantaro

@@ -6,6 +6,8 @@
 
 #include "params/param_page.h"
 
+namespace vantaro {
+
 namespace {
 
 // The root names no group, so selecting it leaves the page as it is.
@@ -52,3 +54,5 @@ QTreeWidgetItem* CViewSelectPage::GroupItem(int group) const {
     }
     return nullptr;
 }
+
+}  // namespace vantaro

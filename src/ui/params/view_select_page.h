@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+namespace vantaro {
+
 class ParamPage;
 
 // The group tree: the drive type of the page node, and under it one item per group with
@@ -20,3 +22,5 @@ class CViewSelectPage : public QTreeWidget {
 
     ParamPage& page_;
 };
+
+}  // namespace vantaro

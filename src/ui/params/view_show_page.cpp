@@ -7,6 +7,8 @@
 #include "params/param_page.h"
 #include "ui/params/page_table_model.h"
 
+namespace vantaro {
+
 namespace {
 
 constexpr int kColumnWidths[] = {50, 150, 60, 60, 235};
@@ -50,3 +52,5 @@ void CViewShowPage::contextMenuEvent(QContextMenuEvent* event) {
     if (chosen == filter) page_.OnToggleFilter();
     if (chosen == refresh) page_.OnRefreshGroup();
 }
+
+}  // namespace vantaro

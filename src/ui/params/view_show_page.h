@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+namespace vantaro {
+
 class ParamPage;
 class PageTableModel;
 
@@ -24,3 +26,5 @@ class CViewShowPage : public QTableView {
     ParamPage& page_;
     PageTableModel* model_;
 };
+
+}  // namespace vantaro

@@ -1,0 +1,65 @@
+#include "base/fixed_text.h"
+
+#include <iconv.h>
+
+namespace vantaro {
+
+namespace {
+
+// Bytes of the UTF-8 character that starts with lead; 1 for a stray byte.
+std::size_t Utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+class GbkCounter {
+  public:
+    GbkCounter() : cd_(iconv_open("GBK", "UTF-8")) {}
+    ~GbkCounter() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    GbkCounter(const GbkCounter&) = delete;
+    GbkCounter& operator=(const GbkCounter&) = delete;
+
+    std::size_t Bytes(std::string_view character) {
+        if (character.size() == 1) return 1;
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) return 2;
+        char in[4];
+        character.copy(in, character.size());
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = character.size();
+        std::size_t outLeft = sizeof out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            return 2;
+        }
+        return sizeof out - outLeft;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::string FitFixedText(std::string_view utf8, std::size_t maxBytes) {
+    GbkCounter counter;
+    std::size_t used = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t length = Utf8Length(static_cast<unsigned char>(utf8[pos]));
+        if (pos + length > utf8.size()) length = utf8.size() - pos;
+        const std::size_t bytes = counter.Bytes(utf8.substr(pos, length));
+        if (used + bytes > maxBytes) break;
+        used += bytes;
+        pos += length;
+    }
+    return std::string(utf8.substr(0, pos));
+}
+
+}  // namespace vantaro

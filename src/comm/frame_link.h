@@ -1,0 +1,112 @@
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+
+#include "comm/clock.h"
+#include "comm/comm_settings.h"
+#include "comm/frame_log_hook.h"
+#include "comm/no_reply_counts.h"
+#include "comm/serial_port.h"
+
+namespace vantaro {
+
+inline constexpr int kFrameBufferSize = 1000;
+inline constexpr int kMaxRegistersPerRead = 16;
+
+// One request: what the engine merged from its tasks, or what a caller asks for directly.
+struct Transaction {
+    uint8_t node = 0;
+    uint8_t registerCount = 1;
+    uint16_t startRegister = 0;
+    uint8_t function = 3;
+    uint16_t value = 0;    // functions 6 and 8
+    int32_t category = 0;  // log category: the task class
+};
+
+// The data words of the last good reply, from their fixed places.
+class ReplyWords {
+  public:
+    virtual ~ReplyWords() = default;
+    // Register i of a function 3 reply.
+    virtual uint16_t Register(int index) const = 0;
+    // The echoed value of a function 6 or 8 reply.
+    virtual uint16_t Echo() const = 0;
+};
+
+// Where a link reports besides its result; each may be absent.
+struct LinkReports {
+    FrameLogHook log = nullptr;
+    void* logOwner = nullptr;
+    NoReplyCounts* noReply = nullptr;
+    const std::atomic<bool>* stop = nullptr;  // a receive that sees it set ends at once
+};
+
+// One framing of Modbus on the serial line: it builds a request, sends it and takes the
+// reply into its own buffers, checks the reply against the request, and logs every step.
+// The line must be open and configured; the caller holds it for the whole exchange.
+class FrameLink : public ReplyWords {
+  public:
+    // settings: the baud rate (timings) and the work mode (listen: no request to answer).
+    FrameLink(SerialPort& port, Clock& clock, const CommSettings& settings,
+              const LinkReports& reports);
+    FrameLink(const FrameLink&) = delete;
+    FrameLink& operator=(const FrameLink&) = delete;
+
+    void SetReports(const LinkReports& reports) { reports_ = reports; }
+
+    // The 6 bytes of the request and the framing's checksum, in the transmit buffer.
+    void Build(const Transaction& request);
+    // Writes the built request; 0 or a result code.
+    int32_t Send();
+    // Takes one reply (any frame in listen mode) and checks it; 0, an exception code or a
+    // result code.
+    int32_t Receive();
+    // Build, send, and receive unless the request is a broadcast, which nobody answers.
+    int32_t Exchange(const Transaction& request);
+
+    uint16_t Register(int index) const override;
+    uint16_t Echo() const override;
+
+  protected:
+    virtual void AppendChecksum() = 0;
+    virtual int32_t SendFrame() = 0;
+    virtual int32_t ReceiveFrame() = 0;
+
+    // The reply checks in their fixed order; quietFrom is when the last character came.
+    int32_t CheckReply(bool rtu, Clock::TimePoint quietFrom);
+
+    bool Listening() const;
+    bool Stopped() const;
+    int T35() const;
+    int Baud() const;
+    void CountNoReply();
+    void ResetNoReply();
+
+    void LogSend(bool success, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void LogReceive(bool success, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    SerialPort& port_;
+    Clock& clock_;
+    uint8_t tx_[kFrameBufferSize + 1] = {};
+    int32_t txLength_ = 0;
+    uint8_t rx_[kFrameBufferSize] = {};
+    int32_t rxLength_ = 0;
+
+  private:
+    void VLog(bool success, const uint8_t* frame, int32_t length, const char* format,
+              va_list args) __attribute__((format(printf, 5, 0)));
+
+    CommSettings settings_;
+    LinkReports reports_;
+    Transaction request_;
+};
+
+// The link of the settings' byte mode: RTU, or ASCII for both ASCII modes.
+std::unique_ptr<FrameLink> MakeFrameLink(SerialPort& port, Clock& clock,
+                                         const CommSettings& settings,
+                                         const LinkReports& reports = {});
+
+}  // namespace vantaro

@@ -1,6 +1,0 @@
-#pragma once
-
-#include <string>
-
-// printf into a string, for the fixed message formats.
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
