@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, the ThreadSanitizer build of the
-# engine tests, and a bounded run of the fuzzers. A test that fails is run once more before
-# the run fails: the line tests time real pseudo-terminals, which a loaded machine can starve.
+# Installs what is missing, checks the layer order and the format, builds with warnings as
+# errors and runs every test: the plain build, the AddressSanitizer + UndefinedBehaviorSanitizer
+# build, the ThreadSanitizer build of the engine tests, and a bounded run of the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -10,27 +9,40 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 fuzz_seconds=${VANTARO_FUZZ_SECONDS:-20}
 
+# run_tests BUILD_DIR [CTEST_OPTION...]: every test once. Only the tests that wait on real
+# pseudo-terminal timing (label "line"), which a loaded machine can starve, get a second try.
+run_tests() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE '^line$' "$@"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L '^line$' --repeat until-pass:2 "$@"
+}
+
+echo "== layer order and format"
+python3 tools/check-layers.py
+./tools/check-format.sh
+
 echo "== plain build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTARO_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs" --repeat until-pass:2
+run_tests build/release
 
 echo "== address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=address \
-    -DVANTARO_BENCH=OFF >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    ctest --test-dir build/asan --output-on-failure -j "$jobs" --repeat until-pass:2
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" run_tests build/asan
 
 echo "== thread sanitizer (engine, simulator, node commands, log)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
-    -DVANTARO_BENCH=OFF >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
 cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --repeat until-pass:2 -L '^(comm_|sim_|nodes_test|node_commands_test|log_test)'
+TSAN_OPTIONS="halt_on_error=1" run_tests build/tsan \
+    -L '^(comm_|sim_|nodes_test|node_commands_test|log_test)'
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_FUZZ=ON \
-    -DVANTARO_BENCH=OFF >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 ./fuzz/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 

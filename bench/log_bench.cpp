@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "log/frame_log.h"
 #include "base/console_ui.h"
+#include "log/frame_log.h"
 
 namespace vantaro {
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "log/frame_log.h"
 #include "base/console_ui.h"
+#include "log/frame_log.h"
 #include "ui/log/log_table_model.h"
 #include "ui/log/view_log.h"
 

@@ -8,12 +8,12 @@
 
 #include "comm/port_map.h"
 #include "comm/posix_serial_port.h"
+#include "config/workbook_path.h"
 #include "shell/app_context.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
-#include "config/workbook_path.h"
 
 namespace vantaro {
 
@@ -98,7 +98,8 @@ int Main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    AppContext context(std::move(tables), args.ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    AppContext context(std::move(tables), args.ports, ui, std::make_unique<PosixSerialPort>(),
+                       clock);
     if (!context.Start()) return 1;
     CMainFrame frame(context, ui);
     // Without a window manager nothing maximises the window: give it the screen first.

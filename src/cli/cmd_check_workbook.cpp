@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/console_ui.h"
 #include "cli/cli_commands.h"
 #include "config/config_workbook.h"
-#include "base/console_ui.h"
 
 namespace vantaro {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "base/console_ui.h"
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
-#include "base/console_ui.h"
+#include "config/workbook_path.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
-#include "config/workbook_path.h"
 
 namespace vantaro {
 
@@ -138,10 +138,10 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     for (int i = 0; i < count; ++i) {
         const Completion done =
             Bind<&Outcome::OnReply>(outcome, Outcome::Slot{static_cast<uint8_t>(i)});
-        const int added = t.function == 3
-                              ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i, done, 0)
-                              : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister,
-                                               done, t.value);
+        const int added =
+            t.function == 3
+                ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i, done, 0)
+                : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister, done, t.value);
         if (added != 0) {
             std::fprintf(stderr, "vantaro-cli: the engine refused the request\n");
             return kExitFailed;

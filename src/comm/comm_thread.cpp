@@ -46,8 +46,8 @@ int CCommEngine::AddTask(TaskClass taskClass, int node, int function, int reg,
     return tasks_.Add(taskClass, node, function, reg, done, value);
 }
 
-int CCommEngine::AddTaskRange(TaskClass taskClass, int node, int function, int firstReg,
-                              int count, const Completion& done, int32_t value) {
+int CCommEngine::AddTaskRange(TaskClass taskClass, int node, int function, int firstReg, int count,
+                              const Completion& done, int32_t value) {
     if (AddRefused()) return -1;
     return tasks_.AddRange(taskClass, node, function, firstReg, count, done, value);
 }

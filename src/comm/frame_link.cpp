@@ -18,8 +18,7 @@ constexpr int kAfterReplyQuietMs = 15;
 }  // namespace
 
 std::unique_ptr<FrameLink> MakeFrameLink(SerialPort& port, Clock& clock,
-                                         const CommSettings& settings,
-                                         const LinkReports& reports) {
+                                         const CommSettings& settings, const LinkReports& reports) {
     if (settings.ByteMode == kByteModeRtu) {
         return std::make_unique<RtuLink>(port, clock, settings, reports);
     }

@@ -96,8 +96,8 @@ class FrameLink : public ReplyWords {
     int32_t rxLength_ = 0;
 
   private:
-    void VLog(bool success, const uint8_t* frame, int32_t length, const char* format,
-              va_list args) __attribute__((format(printf, 5, 0)));
+    void VLog(bool success, const uint8_t* frame, int32_t length, const char* format, va_list args)
+        __attribute__((format(printf, 5, 0)));
 
     CommSettings settings_;
     LinkReports reports_;

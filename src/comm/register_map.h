@@ -56,8 +56,7 @@ RunCommand JogCommand(bool forward, bool alreadyJoggingThatWay);
 
 // Requests by name; each returns what AddTask returns.
 int QueueTypeRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done);
-int QueueStatusRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,
-                    const Completion& done);
+int QueueStatusRead(CCommEngine& engine, TaskClass taskClass, uint8_t node, const Completion& done);
 int QueueRunCommand(CCommEngine& engine, TaskClass taskClass, uint8_t node, RunCommand command,
                     const Completion& done);
 int QueueSetpointRead(CCommEngine& engine, TaskClass taskClass, uint8_t node,

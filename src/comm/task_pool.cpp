@@ -67,8 +67,8 @@ CommTask* TaskScheduler::NewRecord(TaskClass taskClass) {
     return nullptr;
 }
 
-int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg,
-                       const Completion& done, int32_t value) {
+int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg, const Completion& done,
+                       int32_t value) {
     if (!ValidAdd(taskClass, node, done) || !ValidFunction(function)) return -1;
     std::lock_guard lock(taskLock_);
     CommTask* task = NewRecord(taskClass);

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "config/cell_numbers.h"
-#include "config/excel_sheet.h"
 #include "base/fixed_text.h"
 #include "base/format_text.h"
+#include "base/ui.h"
+#include "config/cell_numbers.h"
+#include "config/excel_sheet.h"
 #include "config/monitor_table.h"
 #include "config/scope_channel_tables.h"
-#include "base/ui.h"
 
 namespace vantaro {
 

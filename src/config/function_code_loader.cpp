@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/format_text.h"
+#include "base/ui.h"
 #include "config/cell_numbers.h"
 #include "config/excel_sheet.h"
-#include "base/format_text.h"
 #include "config/function_code_table.h"
-#include "base/ui.h"
 
 namespace vantaro {
 

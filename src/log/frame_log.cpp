@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "log/log_text.h"
 #include "base/ui.h"
+#include "log/log_text.h"
 
 namespace vantaro {
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
+#include "base/channel_selection.h"
+#include "base/format_text.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
 #include "config/drive_types.h"
-#include "base/format_text.h"
 #include "config/monitor_table.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
-#include "base/channel_selection.h"
-#include "base/progress_owner.h"
-#include "base/ui.h"
 
 namespace vantaro {
 

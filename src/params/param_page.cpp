@@ -1,15 +1,15 @@
 #include "params/param_page.h"
 
+#include "base/format_text.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/comm_settings.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
-#include "base/format_text.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
-#include "base/progress_dlg.h"
-#include "base/progress_owner.h"
-#include "base/ui.h"
 
 namespace vantaro {
 
@@ -141,7 +141,7 @@ int ParamPage::FetchPage() {
     }
     ClearRows();
     const int group = group_;
-    if (table_.GetGroupState(group) == Loaded) {
+    if (table_.GetGroupState(group) == GroupState::Loaded) {
         ReleaseOperation();
         FillRows();
         return 0;
@@ -158,14 +158,14 @@ int ParamPage::FetchPage() {
     owner_.SetProgressText("正在获取页面信息");
     owner_.SetProgressTitle("获取页面信息的进度");
     owner_.PostBegin(defs->GetCount(group));
-    table_.SetGroupState(group, Loading);
+    table_.SetGroupState(group, GroupState::Loading);
     if (nodes_.GetLocked(table_.Node()) == 0) {
         StartFetch();
         return 0;
     }
     if (!AskPasswordAndUnlock("系统已经被锁定,需要输入密码才可以!", {UnlockFor::Fetch, 0, 0})) {
         owner_.PostEnd();
-        table_.SetGroupState(group, NotLoaded);
+        table_.SetGroupState(group, GroupState::NotLoaded);
         RefreshLockBox();
         ReleaseOperation();
     }
@@ -211,7 +211,7 @@ bool ParamPage::AddBlock(int first, int last) {
 
 void ParamPage::FailFetch() {
     owner_.PostEnd();
-    table_.SetGroupState(group_, NotLoaded);
+    table_.SetGroupState(group_, GroupState::NotLoaded);
     ReleaseOperation();
 }
 
@@ -241,7 +241,7 @@ void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
         const int nextLast = FindPageBlock(next);
         if (nextLast < 0) {
             owner_.PostEnd();
-            table_.SetGroupState(group, Loaded);
+            table_.SetGroupState(group, GroupState::Loaded);
             ReleaseOperation();
             PostFillRows();
             return;
@@ -267,7 +267,7 @@ void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
         owner_.ShowMessageLater(
             FormatText("由于其他原因,返回失败,失败码为[%s],获取参数失败", ResultText(lastError_)));
     }
-    table_.SetGroupState(group, NotLoaded);
+    table_.SetGroupState(group, GroupState::NotLoaded);
     ReleaseOperation();
 }
 
@@ -282,7 +282,7 @@ void ParamPage::FillRows() {
     badRatioShown_.clear();
     const FunctionCodeTable* defs = table_.Table();
     const int group = group_;
-    if (defs != nullptr && table_.GetGroupState(group) == Loaded) {
+    if (defs != nullptr && table_.GetGroupState(group) == GroupState::Loaded) {
         for (int i = 0; i < defs->GetCount(group); ++i) {
             if (filter_ && table_.GetValue(group, i).value == defs->GetDefaultValue(group, i)) {
                 continue;
@@ -358,7 +358,7 @@ bool ParamPage::RefreshEnabled() const {
 
 void ParamPage::OnRefreshGroup() {
     if (!TakeOperation() || ApplyPendingType()) return;
-    table_.SetGroupState(group_, NotLoaded);
+    table_.SetGroupState(group_, GroupState::NotLoaded);
     FetchPage();
 }
 

@@ -1,12 +1,12 @@
+#include "base/format_text.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
-#include "base/format_text.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
-#include "base/progress_owner.h"
-#include "base/ui.h"
 
 namespace vantaro {
 
@@ -25,7 +25,7 @@ void ParamPage::OnUnlockDone(const UnlockContext& unlock, const Reply& reply) {
         nodes_.SetLocked(node, 0);
         RefreshLockBox();
         if (unlock.purpose == UnlockFor::Fetch) {
-            table_.SetGroupState(group_, Loading);
+            table_.SetGroupState(group_, GroupState::Loading);
             StartFetch();
             return;
         }

@@ -1,18 +1,18 @@
 #include <cstdlib>
 
+#include "base/format_text.h"
+#include "base/param_edit_record.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/comm_settings.h"
 #include "comm/register_map.h"
 #include "comm/result_codes.h"
-#include "base/format_text.h"
 #include "nodes/node_table.h"
-#include "base/param_edit_record.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
 #include "params/value_format.h"
-#include "base/progress_dlg.h"
-#include "base/progress_owner.h"
-#include "base/ui.h"
 
 namespace vantaro {
 
@@ -33,8 +33,8 @@ void ParamPage::EditParameter(int i) {
     }
     const int group = group_;
     const FunctionCodeTable* defs = table_.Table();
-    if (Listening() || defs == nullptr || table_.GetGroupState(group) != Loaded || inactive_ ||
-        i < 0 || i >= defs->GetCount(group)) {
+    if (Listening() || defs == nullptr || table_.GetGroupState(group) != GroupState::Loaded ||
+        inactive_ || i < 0 || i >= defs->GetCount(group)) {
         return;
     }
     const ScaledValue current = table_.GetValue(group, i);
@@ -53,7 +53,7 @@ void ParamPage::EditParameter(int i) {
                        group, i));
         return;
     }
-    if (maxGroup >= 0 && table_.GetGroupState(maxGroup) != Loaded) {
+    if (maxGroup >= 0 && table_.GetGroupState(maxGroup) != GroupState::Loaded) {
         if (ui_.ask(FormatText("[P%X.%02d]的最大值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
                                maxGroup))) {
             SelectGroupItem(maxGroup);
@@ -67,7 +67,7 @@ void ParamPage::EditParameter(int i) {
                        group, i));
         return;
     }
-    if (minGroup >= 0 && table_.GetGroupState(minGroup) != Loaded) {
+    if (minGroup >= 0 && table_.GetGroupState(minGroup) != GroupState::Loaded) {
         if (ui_.ask(FormatText("[P%X.%02d]的最小值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
                                minGroup)) &&
             TakeOperation()) {

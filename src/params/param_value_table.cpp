@@ -1,9 +1,9 @@
 #include "params/param_value_table.h"
 
 #include "base/format_text.h"
+#include "base/ui.h"
 #include "nodes/node_table.h"
 #include "params/value_format.h"
-#include "base/ui.h"
 
 namespace vantaro {
 
@@ -51,18 +51,19 @@ void ParamValueTable::Clear() {
     groupState_ = {};
 }
 
-uint32_t ParamValueTable::GetGroupState(int group) const {
-    return GroupExists(group) ? groupState_[group] : 3;
+GroupState ParamValueTable::GetGroupState(int group) const {
+    return GroupExists(group) ? groupState_[group] : GroupState::NoGroup;
 }
 
-int ParamValueTable::SetGroupState(int group, uint32_t state) {
+int ParamValueTable::SetGroupState(int group, GroupState state) {
     if (!GroupExists(group)) return -1;
     groupState_[group] = state;
     return 0;
 }
 
 ScaledValue ParamValueTable::GetValue(int group, int position) const {
-    if (table_ == nullptr || !GroupExists(group) || groupState_[group] != Loaded) return {};
+    if (table_ == nullptr || !GroupExists(group) || groupState_[group] != GroupState::Loaded)
+        return {};
     const FunctionCodeDef* def = table_->Find(group, position);
     if (def == nullptr) return {};
     return {def->ratio, values_[group][position]};
@@ -82,8 +83,8 @@ bool ParamValueTable::EvaluateBound(const Bound& bound, int32_t& limit) const {
     }
     const int group = static_cast<int>(bound.value >> 16);
     const int position = static_cast<int>(bound.value & 0xFFFF);
-    if (!GroupExists(group) || table_->GetCount(group) == 0 || groupState_[group] != Loaded ||
-        position >= table_->GetCount(group)) {
+    if (!GroupExists(group) || table_->GetCount(group) == 0 ||
+        groupState_[group] != GroupState::Loaded || position >= table_->GetCount(group)) {
         return false;
     }
     limit = values_[group][position];

@@ -12,7 +12,8 @@ namespace vantaro {
 class NodeTable;
 class Ui;
 
-enum GroupState : uint32_t { NotLoaded = 0, Loading = 1, Loaded = 2 };
+// NoGroup is what a group that does not exist answers.
+enum class GroupState : uint32_t { NotLoaded = 0, Loading = 1, Loaded = 2, NoGroup = 3 };
 
 // What GetValue answers: ratio 0 means there is nothing to show.
 struct ScaledValue {
@@ -47,8 +48,8 @@ class ParamValueTable {
     int Node() const { return node_; }
 
     // 3 for a group that does not exist.
-    uint32_t GetGroupState(int group) const;
-    int SetGroupState(int group, uint32_t state);
+    GroupState GetGroupState(int group) const;
+    int SetGroupState(int group, GroupState state);
 
     ScaledValue GetValue(int group, int position) const;
     // check != 0 also refuses a value outside the bounds. The group state is not changed.
@@ -78,7 +79,7 @@ class ParamValueTable {
     const std::array<FunctionCodeTable, kDriveTypeCount>& functionCodes_;
     const FunctionCodeTable* table_ = nullptr;
     std::array<std::array<int32_t, kMaxParamsPerGroup>, kGroupCount> values_{};
-    std::array<uint32_t, kGroupCount> groupState_{};
+    std::array<GroupState, kGroupCount> groupState_{};
     uint8_t node_ = 0;
 };
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "config/cell_numbers.h"
 #include "base/format_text.h"
+#include "config/cell_numbers.h"
 
 namespace vantaro {
 

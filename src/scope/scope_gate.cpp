@@ -1,8 +1,8 @@
 #include "scope/scope_gate.h"
 
+#include "base/ui.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
-#include "base/ui.h"
 
 namespace vantaro {
 

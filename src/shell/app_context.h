@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
 #include "comm/clock.h"
 #include "comm/comm_engine.h"
 #include "comm/comm_settings.h"
@@ -15,8 +17,6 @@
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
-#include "base/progress_dlg.h"
-#include "base/progress_owner.h"
 
 namespace vantaro {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/console_ui.h"
+#include "config/workbook_path.h"
 #include "sim/sim_arguments.h"
 #include "sim/simulated_line.h"
 #include "sim/workbook_bus.h"
-#include "config/workbook_path.h"
 
 namespace vantaro::sim {
 

@@ -1,7 +1,7 @@
 #include "sim/workbook_bus.h"
 
-#include "config/config_workbook.h"
 #include "base/ui.h"
+#include "config/config_workbook.h"
 #include "sim/sim_from_config.h"
 
 namespace vantaro::sim {

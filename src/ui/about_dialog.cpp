@@ -1,9 +1,10 @@
 #include "ui/about_dialog.h"
+#include "ui/dialog_buttons.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vantaro {
@@ -13,9 +14,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(":/icons/vantaro.svg").pixmap(48, 48));
     auto* version = new QLabel("Vantaro 1.0 版", this);
-    auto* ok = new QPushButton("确定", this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    QDialogButtonBox* ok = OkButton(*this);
 
     auto* line = new QHBoxLayout;
     line->addWidget(icon);

@@ -1,11 +1,13 @@
 #include "ui/channel_select_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "base/channel_selection.h"
+#include "ui/dialog_buttons.h"
 
 namespace vantaro {
 
@@ -41,9 +43,6 @@ CChannelSelectDlg::CChannelSelectDlg(ChannelSelection& selection, Ui& ui, QWidge
                                                                      : selection_.Title()));
     auto* add = new QPushButton("-->>", this);
     auto* remove = new QPushButton("<<--", this);
-    auto* ok = new QPushButton("确定", this);
-    auto* cancel = new QPushButton("取消", this);
-    ok->setDefault(true);
 
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(20);
@@ -51,9 +50,7 @@ CChannelSelectDlg::CChannelSelectDlg(ChannelSelection& selection, Ui& ui, QWidge
     buttons->addSpacing(12);
     buttons->addWidget(remove);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addSpacing(12);
-    buttons->addWidget(cancel);
+    buttons->addWidget(OkCancelButtons(*this, Qt::Vertical));
     buttons->addSpacing(20);
     auto* layout = new QGridLayout(this);
     layout->addWidget(offered_, 0, 0);
@@ -62,8 +59,6 @@ CChannelSelectDlg::CChannelSelectDlg(ChannelSelection& selection, Ui& ui, QWidge
 
     connect(add, &QPushButton::clicked, this, &CChannelSelectDlg::AddSelected);
     connect(remove, &QPushButton::clicked, this, &CChannelSelectDlg::RemoveSelected);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(offered_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OfferedChanged(current); });
     connect(chosen_, &QTreeWidget::currentItemChanged, this,

@@ -3,10 +3,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "comm/port_map.h"
+#include "ui/dialog_buttons.h"
 
 namespace vantaro {
 
@@ -54,11 +54,7 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
     form->addRow("字节模式", byteMode_);
     form->addRow("工作模式", workMode_);
     form->addRow("存EEPROM", eeprom_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

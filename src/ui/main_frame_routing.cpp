@@ -3,14 +3,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "scope/scope_gate.h"
 #include "shell/app_context.h"
 #include "ui/about_dialog.h"
 #include "ui/comm_settings_dialog.h"
-#include "ui/log/view_log.h"
 #include "ui/frame_commands.h"
+#include "ui/log/view_log.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
-#include "scope/scope_gate.h"
 
 namespace vantaro {
 

@@ -1,12 +1,11 @@
 #include "ui/qt_ui.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QThread>
 
 #include "base/channel_selection.h"
 #include "ui/channel_select_dialog.h"
+#include "ui/dialog_buttons.h"
 #include "ui/node_range_dialog.h"
 #include "ui/params/password_dialog.h"
 #include "ui/params/value_editor_dialogs.h"
@@ -18,13 +17,7 @@ namespace {
 constexpr const char* kMessageCaption = "Vantaro";
 
 bool ShowBox(QWidget* parent, const std::string& text, bool withCancel) {
-    QMessageBox box(QMessageBox::Warning, kMessageCaption, QString::fromStdString(text),
-                    QMessageBox::NoButton, parent);
-    QPushButton* ok = box.addButton("确定", QMessageBox::AcceptRole);
-    if (withCancel) box.addButton("取消", QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.exec();
-    return box.clickedButton() == ok;
+    return ShowWarning(parent, kMessageCaption, QString::fromStdString(text), withCancel);
 }
 
 // "Text files|*.txt;*.log||" as Qt writes it: "Text files (*.txt *.log)".

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "scripted_ui.h"
 #include "base/progress_dlg.h"
 #include "base/progress_owner.h"
+#include "scripted_ui.h"
 
 namespace vantaro {
 

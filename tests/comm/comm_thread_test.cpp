@@ -67,8 +67,7 @@ class ThreadedEngine : public ::testing::Test {
 };
 
 TEST_F(ThreadedEngine, QueuedReadsComeBackFromTheThread) {
-    ASSERT_EQ(engine_->AddTaskRange(TaskClass::Page, 1, 3, 0x0100, 20, recorder_.Tagged(), 0),
-              0);
+    ASSERT_EQ(engine_->AddTaskRange(TaskClass::Page, 1, 3, 0x0100, 20, recorder_.Tagged(), 0), 0);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() == 20; }));
     for (const auto& call : recorder_.Calls()) {
         EXPECT_EQ(call.result, 0);
@@ -104,7 +103,8 @@ struct Chain {
         }
         ++completions;
         if (!stop.load()) {
-            engine->AddTask(TaskClass::Page, reply.node, 3, reply.reg, Bind<&Chain::Next>(*this), 0);
+            engine->AddTask(TaskClass::Page, reply.node, 3, reply.reg, Bind<&Chain::Next>(*this),
+                            0);
         }
     }
 };
@@ -127,7 +127,8 @@ TEST_F(ThreadedEngine, PeriodicReadsRepeatUntilDeleted) {
     ASSERT_EQ(engine_->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder_.Tagged(), 45),
               0);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() >= 4; }));
-    EXPECT_EQ(engine_->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 45), 0);
+    EXPECT_EQ(engine_->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 45),
+              0);
     const auto calls = recorder_.Calls();
     EXPECT_EQ(calls.back().result, result::kDeleted);
     for (size_t i = 0; i + 1 < calls.size(); ++i)

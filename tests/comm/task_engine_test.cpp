@@ -71,8 +71,7 @@ TEST_F(TaskEngine, AdjacentReadsShareOneRequest) {
 }
 
 TEST_F(TaskEngine, TwentyAscendingReadsGiveSixteenAndFour) {
-    ASSERT_EQ(
-        engine->AddTaskRange(TaskClass::Page, 1, 3, 0, 20, recorder.Tagged(), 0), 0);
+    ASSERT_EQ(engine->AddTaskRange(TaskClass::Page, 1, 3, 0, 20, recorder.Tagged(), 0), 0);
     Drain();
     EXPECT_EQ(requests, (std::vector<Request>{{1, 3, 0, 16}, {1, 3, 16, 4}}));
     EXPECT_EQ(recorder.Calls().size(), 20u);
@@ -190,8 +189,10 @@ TEST_F(TaskEngine, ClosingTheChannelDeletesEveryTask) {
 TEST_F(TaskEngine, DeleteFindsTheLiveTaskAndCallsItOnce) {
     engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Tagged(7), 500);
     Drain();
-    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500), 0);
-    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500), -1);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500),
+              0);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500),
+              -1);
     ASSERT_EQ(recorder.Calls().size(), 2u);
     EXPECT_EQ(recorder.Calls()[1].result, result::kDeleted);
     EXPECT_EQ(recorder.Calls()[1].tag, 7u);

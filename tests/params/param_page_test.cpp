@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "app_on_simulated_line.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
 #include "comm/comm_engine.h"
 #include "comm/register_map.h"
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
-#include "app_on_simulated_line.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
 #include "scripted_ui.h"
-#include "task_recorder.h"
-#include "base/progress_dlg.h"
-#include "base/progress_owner.h"
 #include "sim/sim_bus.h"
 #include "sim/sim_from_config.h"
+#include "task_recorder.h"
 
 namespace vantaro {
 
@@ -150,7 +150,7 @@ TEST_F(PageTest, PageNodeBuildsTheTreeAndFetchesTheFirstGroup) {
         items.push_back(item.text);
     EXPECT_EQ(items, (std::vector<std::string>{"P0族 运行", "P1族 间隙", "P2族 隐藏", "P3族 编辑",
                                                "P4族 参考"}));
-    EXPECT_EQ(app->PageTable().GetGroupState(0), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
     EXPECT_FALSE(app->Progress().OperationInProgress());
     const std::vector<std::string> events = ui.ProgressEvents();
     EXPECT_NE(std::find(events.begin(), events.end(), "title:获取页面信息的进度"), events.end());
@@ -194,7 +194,7 @@ TEST_P(PageBlocks, GroupIsReadInBlocksOfConsecutiveShownRegisters) {
         reads.emplace_back(seen.address, seen.word);
     }
     EXPECT_EQ(reads, GetParam().reads);
-    EXPECT_EQ(app->PageTable().GetGroupState(GetParam().group), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(GetParam().group), GroupState::Loaded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, PageBlocks,
@@ -237,7 +237,7 @@ TEST_F(PageTest, SelectingTheShownGroupOrAnotherDuringAFetchDoesNothing) {
     page->OnTreeSelection(3);
     Pump();
     EXPECT_EQ(page->ShownGroup(), 1);
-    EXPECT_EQ(app->PageTable().GetGroupState(3), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(3), GroupState::NotLoaded);
 }
 
 TEST_F(PageTest, GroupSelectionIsIgnoredInListenMode) {
@@ -258,13 +258,13 @@ TEST_F(PageTest, DriveTypeChangeDuringAFetchWaitsForThePagesNextCommand) {
     page->OnTreeSelection(1);
     page->OnPageType(0);  // arrives while P1 is being fetched
     Pump();
-    EXPECT_EQ(app->PageTable().GetGroupState(1), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(1), GroupState::Loaded);
     EXPECT_EQ(page->Rows().size(), 20u);
     NewRequests();
     page->OnTreeSelection(3);  // the rebuild goes first and shows P0 again
     Pump();
     EXPECT_EQ(page->ShownGroup(), 0);
-    EXPECT_EQ(app->PageTable().GetGroupState(1), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(1), GroupState::NotLoaded);
     EXPECT_EQ(NewRequests(), (std::vector<Seen>{{3, 0x0000, 16}, {3, 0x0010, 4}}));
     EXPECT_FALSE(app->Progress().OperationInProgress());
 }
@@ -277,7 +277,7 @@ TEST_F(PageTest, TimeoutInsideABlockEndsTheFetchAfterTheBlock) {
     ShowNode();
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"由于其他原因,返回失败,失败码为[接收超时],获取参数失败"});
-    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::NotLoaded);
     EXPECT_TRUE(page->Rows().empty());
     EXPECT_EQ(ui.ProgressEvents().back(), "close");
     EXPECT_FALSE(app->Progress().OperationInProgress());
@@ -299,7 +299,7 @@ TEST_F(PageTest, LockedReplyMarksTheNodeAndTheRightPasswordFetches) {
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{"系统已经被锁定,需要输入密码才可以!请首先取消锁定"});
     EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
-    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::NotLoaded);
     EXPECT_GE(lockBoxRefreshes, 1);
 
     NewRequests();
@@ -311,7 +311,7 @@ TEST_F(PageTest, LockedReplyMarksTheNodeAndTheRightPasswordFetches) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), (Seen{6, 0x4000, kPassword}));
     EXPECT_EQ(app->Nodes().GetLocked(kNode), 0u);
-    EXPECT_EQ(app->PageTable().GetGroupState(0), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
     EXPECT_EQ(page->Rows().size(), 20u);
     EXPECT_FALSE(app->Progress().OperationInProgress());
 }
@@ -323,7 +323,7 @@ TEST_F(PageTest, WrongOrNoPasswordLeavesTheGroupUnloadedAndTheNodeLocked) {
     ShowNode();
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"密码输入不正确,请重新输入"});
     EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
-    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::NotLoaded);
     EXPECT_FALSE(app->Progress().OperationInProgress());
 
     NewRequests();
@@ -332,7 +332,7 @@ TEST_F(PageTest, WrongOrNoPasswordLeavesTheGroupUnloadedAndTheNodeLocked) {
     Pump();
     EXPECT_EQ(ui.PasswordDialogs(), 1);
     EXPECT_TRUE(NewRequests().empty());
-    EXPECT_EQ(app->PageTable().GetGroupState(0), NotLoaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::NotLoaded);
     EXPECT_EQ(ui.ProgressEvents().back(), "close");
     EXPECT_FALSE(app->Progress().OperationInProgress());
 }
@@ -345,7 +345,7 @@ class PageEdit : public PageTest {
         AddDrive();
         ShowNode();
         Select(3);
-        ASSERT_EQ(app->PageTable().GetGroupState(3), Loaded);
+        ASSERT_EQ(app->PageTable().GetGroupState(3), GroupState::Loaded);
         NewRequests();
     }
 };
@@ -431,7 +431,7 @@ TEST_F(PageEdit, UnloadedMaximumReferenceOffersTheGroupAndOpensNoEditor) {
     EXPECT_TRUE(ui.Editors().empty());
     EXPECT_EQ(page->SelectedTreeGroup(), 4);
     EXPECT_EQ(page->ShownGroup(), 4);
-    EXPECT_EQ(app->PageTable().GetGroupState(4), Loaded);
+    EXPECT_EQ(app->PageTable().GetGroupState(4), GroupState::Loaded);
 }
 
 TEST_F(PageEdit, EachKindOpensItsEditor) {
@@ -504,7 +504,7 @@ TEST_F(PageTest, WriteRefusedByALockedDriveMarksTheNodeLocked) {
     ui.AnswerPassword("1234");
     ShowNode();
     Select(3);
-    ASSERT_EQ(app->PageTable().GetGroupState(3), Loaded);
+    ASSERT_EQ(app->PageTable().GetGroupState(3), GroupState::Loaded);
     TaskRecorder recorder;
     // Locked behind the page's back.
     ASSERT_EQ(QueueLock(*engine, TaskClass::Commands, kNode, recorder.Tagged()), 0);

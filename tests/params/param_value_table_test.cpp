@@ -51,11 +51,11 @@ class ParamValues : public testing::Test {
     }
 
     void LoadGroup0() {
-        values_.SetGroupState(0, Loading);
+        values_.SetGroupState(0, GroupState::Loading);
         for (int i = 0; i < 6; ++i)
             values_.SetValue(0, i, 0, 0);
         values_.SetValue(0, 5, 500, 0);
-        values_.SetGroupState(0, Loaded);
+        values_.SetGroupState(0, GroupState::Loaded);
     }
 
     std::unique_ptr<std::array<FunctionCodeTable, kDriveTypeCount>> codes_ =
@@ -143,9 +143,9 @@ TEST_F(ParamValues, SetValueChecksOnlyWhenAsked) {
     EXPECT_EQ(values_.SetValue(0, 6, 1, 0), -1);
     EXPECT_EQ(values_.SetValue(2, 0, 1, 0), -1);
     EXPECT_EQ(values_.SetValue(16, 0, 1, 0), -1);
-    EXPECT_EQ(values_.GetGroupState(0), Loaded);
-    EXPECT_EQ(values_.GetGroupState(16), 3u);
-    EXPECT_EQ(values_.SetGroupState(16, Loaded), -1);
+    EXPECT_EQ(values_.GetGroupState(0), GroupState::Loaded);
+    EXPECT_EQ(values_.GetGroupState(16), GroupState::NoGroup);
+    EXPECT_EQ(values_.SetGroupState(16, GroupState::Loaded), -1);
 }
 
 TEST_F(ParamValues, BindingMovesThePageMarkAndClearsValues) {
@@ -164,7 +164,7 @@ TEST_F(ParamValues, BindingMovesThePageMarkAndClearsValues) {
     EXPECT_EQ(values_.BindNode(9), 0);
     EXPECT_EQ(nodes_->GetShownInPage(8), 0u);
     EXPECT_EQ(nodes_->GetShownInPage(9), 1u);
-    EXPECT_EQ(values_.GetGroupState(0), NotLoaded);
+    EXPECT_EQ(values_.GetGroupState(0), GroupState::NotLoaded);
 
     EXPECT_EQ(values_.BindNode(0), 0);
     EXPECT_EQ(values_.Table(), nullptr);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "scripted_ui.h"
 #include "comm/posix_serial_port.h"
-#include "shell/app_context.h"
 #include "scope/scope_gate.h"
+#include "scripted_ui.h"
+#include "shell/app_context.h"
 
 namespace vantaro {
 

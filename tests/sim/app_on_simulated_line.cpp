@@ -17,9 +17,8 @@ SimulatedApp::SimulatedApp(Ui& ui, std::unique_ptr<ConfigTables> tables) {
         }
     }
     std::string error;
-    bus_ = sim::SimBus::Start({}, sim::LiveTablesFromConfig(tables->monitor, tables->analog,
-                                                            tables->terminal),
-                              error);
+    bus_ = sim::SimBus::Start(
+        {}, sim::LiveTablesFromConfig(tables->monitor, tables->analog, tables->terminal), error);
     if (!bus_) {
         ADD_FAILURE() << "the simulated line does not start: " << error;
         return;

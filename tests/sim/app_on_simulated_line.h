@@ -15,8 +15,9 @@
 namespace vantaro {
 
 // The tool's whole wiring, built as the program builds it, on a simulated line behind COM1;
-// COM2 to COM4 name devices that do not exist. The engine's threads are not started: the test runs the engine one pass at a time and the
-// work posted to its Ui, so that everything happens in a fixed order.
+// COM2 to COM4 name devices that do not exist. The engine's threads are not started: the test
+// runs the engine one pass at a time and the work posted to its Ui, so that everything happens
+// in a fixed order.
 class SimulatedApp {
   public:
     // tables: the drive types' parameters and the channel tables; the sample workbook's when

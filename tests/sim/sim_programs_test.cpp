@@ -136,7 +136,8 @@ TEST(SimProgramTest, ServesItsDrivesOnThePrintedPathAndLink) {
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     ASSERT_EQ(engine.Connect(1), 0);
     TaskRecorder recorder;
-    ASSERT_EQ(engine.AddTask(TaskClass::Commands, 7, 3, kTypeCodeRegister, recorder.Tagged(), 0), 0);
+    ASSERT_EQ(engine.AddTask(TaskClass::Commands, 7, 3, kTypeCodeRegister, recorder.Tagged(), 0),
+              0);
     ASSERT_EQ(engine.AddTask(TaskClass::Commands, 9, 3, kRunStatusRegister, recorder.Tagged(), 0),
               0);
     while (engine.RunOnePass()) {

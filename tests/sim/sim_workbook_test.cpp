@@ -7,9 +7,9 @@
 
 #include "comm/result_codes.h"
 #include "config/config_workbook.h"
+#include "scripted_ui.h"
 #include "sim/sim_registers.h"
 #include "sim/simulated_line.h"
-#include "scripted_ui.h"
 #include "sim_line_fixture.h"
 
 namespace vantaro::sim {

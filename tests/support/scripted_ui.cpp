@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "base/channel_selection.h"
 #include "base/format_text.h"
 #include "base/param_edit_record.h"
 #include "params/password_entry.h"
 #include "params/value_format.h"
-#include "base/channel_selection.h"
 
 namespace vantaro {
 

@@ -89,8 +89,8 @@ TEST_F(ParamPageViewTest, ListsTheGroupAndDoubleClickOpensTheMatchingEditor) {
     EXPECT_EQ(model->data(model->index(2, 3)).toString(), "0x0001");
     EXPECT_EQ(model->data(model->index(3, 3)).toString(), "0.1");
 
-    const char* expected[] = {"vantaro::CEditEnumDlg", "vantaro::CEditDecDlg", "vantaro::CEditHexDlg",
-                              "vantaro::CEditFloatDlg"};
+    const char* expected[] = {"vantaro::CEditEnumDlg", "vantaro::CEditDecDlg",
+                              "vantaro::CEditHexDlg", "vantaro::CEditFloatDlg"};
     for (int row = 0; row < 4; ++row) {
         QString opened;
         QTimer::singleShot(0, [&opened] {

@@ -2,11 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "params/password_entry.h"
+#include "ui/dialog_buttons.h"
 
 namespace vantaro {
 
@@ -18,11 +17,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent), field_(new QLineE
         const std::string cut = CutPasswordText(text.toStdString());
         if (cut != text.toStdString()) field_->setText(QString::fromStdString(cut));
     });
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("确定", QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton("取消", QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPasswordDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPasswordDlg::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(field_);
     layout->addWidget(buttons);
@@ -31,10 +26,7 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent), field_(new QLineE
 void CPasswordDlg::accept() {
     const PasswordVerdict verdict = CheckPasswordText(field_->text().toStdString());
     if (!verdict.password) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        QString::fromStdString(verdict.refusal), QMessageBox::NoButton, this);
-        box.addButton("确定", QMessageBox::AcceptRole);
-        box.exec();
+        ShowWarning(this, windowTitle(), QString::fromStdString(verdict.refusal));
         field_->clear();
         field_->setFocus();
         return;

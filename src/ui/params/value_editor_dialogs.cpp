@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include "params/value_format.h"
+#include "ui/dialog_buttons.h"
 
 namespace vantaro {
 
@@ -27,11 +26,7 @@ ValueEditorDialog::ValueEditorDialog(const char* title, ParamEditRecord& record,
         for (const std::string& line : *record.lines)
             lines_->addItem(QString::fromStdString(line));
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton("确定", QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton("取消", QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QString::fromStdString(record.codeLabel), this), 0, 0);
@@ -46,9 +41,7 @@ ValueEditorDialog::ValueEditorDialog(const char* title, ParamEditRecord& record,
 }
 
 void ValueEditorDialog::Refuse(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
-    box.addButton("确定", QMessageBox::AcceptRole);
-    box.exec();
+    ShowWarning(this, windowTitle(), text);
     value_->setFocus();
 }
 
