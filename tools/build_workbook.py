@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Builds an .xls workbook from a folder of UTF-8 TSV sheets.
 
-usage: build_workbook.py OUT.xls SHEET_DIR
+usage: build_workbook.py OUT.xls SHEET_DIR [MAX_LINES]
 
 Each file SHEET_DIR/NN_<sheet name>.tsv becomes one worksheet, in the order of NN. Line 1
 is the header line. A cell that reads as a plain decimal number (5, -10, 12.34) is stored as
 a number, as a spreadsheet would hold it; a leading single quote keeps a cell as text ('05).
-The two characters \\n in a text cell stand for a line break inside the cell.
+The two characters \\n in a text cell stand for a line break inside the cell. MAX_LINES keeps
+only the first lines of each sheet (a small workbook of the same shape, for the fuzzer).
 """
 import os
 import re
@@ -35,9 +36,10 @@ def sheet_files(folder):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: build_workbook.py OUT.xls SHEET_DIR")
+    if len(sys.argv) not in (3, 4):
+        sys.exit("usage: build_workbook.py OUT.xls SHEET_DIR [MAX_LINES]")
     out, folder = sys.argv[1], sys.argv[2]
+    max_lines = int(sys.argv[3]) if len(sys.argv) == 4 else None
     book = xlwt.Workbook(encoding="utf-8")
     files = sheet_files(folder)
     if not files:
@@ -45,7 +47,7 @@ def main():
     for _, sheet_name, path in files:
         sheet = book.add_sheet(sheet_name)
         with open(path, encoding="utf-8") as source:
-            for row, line in enumerate(source.read().splitlines()):
+            for row, line in enumerate(source.read().splitlines()[:max_lines]):
                 for col, text in enumerate(line.split("\t")):
                     if text != "":
                         sheet.write(row, col, cell_value(text))

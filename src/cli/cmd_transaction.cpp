@@ -34,18 +34,16 @@ struct LineRequest {
 // What the completions of the queued tasks bring back, and the sentence that explains a
 // failure.
 struct Outcome {
-    // Which of the requested registers a reply is for.
-    struct Slot {
-        uint8_t index;
-    };
-
-    void OnReply(const Slot& slot, const Reply& reply) {
+    // The reply for a register; registers are counted from the first one asked for.
+    void OnReply(const Reply& reply) {
+        const auto index = static_cast<uint16_t>(reply.reg - first);
         std::lock_guard lock(mutex);
-        values[slot.index] = reply.value;
-        results[slot.index] = reply.result;
+        values[index] = reply.value;
+        results[index] = reply.result;
         if (--pending == 0) done.notify_all();
     }
 
+    uint16_t first = 0;
     std::mutex mutex;
     std::condition_variable done;
     std::vector<int32_t> values;
@@ -135,17 +133,17 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     outcome.values.assign(count, -1);
     outcome.results.assign(count, result::kInternal);
     outcome.pending = count;
-    for (int i = 0; i < count; ++i) {
-        const Completion done =
-            Bind<&Outcome::OnReply>(outcome, Outcome::Slot{static_cast<uint8_t>(i)});
-        const int added =
-            t.function == 3
-                ? engine.AddTask(kCliTaskClass, t.node, 3, t.startRegister + i, done, 0)
-                : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister, done, t.value);
-        if (added != 0) {
-            std::fprintf(stderr, "vantaro-cli: the engine refused the request\n");
-            return kExitFailed;
-        }
+    outcome.first = t.startRegister;
+    // A read is queued as one range, so that the communication thread never starts on a part
+    // of it and splits the requests.
+    const Completion done = Bind<&Outcome::OnReply>(outcome);
+    const int added =
+        t.function == 3
+            ? engine.AddTaskRange(kCliTaskClass, t.node, 3, t.startRegister, count, done, 0)
+            : engine.AddTask(kCliTaskClass, t.node, t.function, t.startRegister, done, t.value);
+    if (added != 0) {
+        std::fprintf(stderr, "vantaro-cli: the engine refused the request\n");
+        return kExitFailed;
     }
     std::unique_lock lock(outcome.mutex);
     outcome.done.wait(lock, [&] { return outcome.pending == 0; });

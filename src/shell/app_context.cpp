@@ -14,7 +14,6 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
                        std::unique_ptr<SerialPort> port, Clock& clock)
     : tables_(std::move(tables)),
       ports_(ports),
-      ui_(ui),
       selection_(nodes_),
       progress_(ui.progressWindow()),
       owner_(ui, progress_),

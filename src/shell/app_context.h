@@ -58,7 +58,6 @@ class AppContext {
   private:
     std::unique_ptr<ConfigTables> tables_;
     PortMap ports_;
-    Ui& ui_;
     SharedCommSettings settings_;
     NodeTable nodes_;
     NodeSelection selection_;
