@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layer order and the format, builds with warnings as
-# errors and runs every test: the plain build, the AddressSanitizer + UndefinedBehaviorSanitizer
-# build, the ThreadSanitizer build of the engine tests, and a bounded run of the fuzzers.
+# errors and runs every test: the plain build with a short line soak, the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, the ThreadSanitizer build of the engine tests, and a
+# bounded run of the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -26,6 +27,10 @@ echo "== plain build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTARO_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 run_tests build/release
+
+echo "== line soak: no wrong value reported as success (15 s RTU, 15 s ASCII)"
+build/release/bench/line_soak 15 rtu
+build/release/bench/line_soak 15 ascii
 
 echo "== address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=address \

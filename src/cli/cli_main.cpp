@@ -9,7 +9,8 @@ namespace vantaro {
 namespace {
 
 constexpr const char* kLineOptions =
-    "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8]";
+    "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8] "
+    "[--echo]";
 
 const CliCommand kCommands[] = {
     {"read", "read (--device PATH | --simulate) --node N --register R [--count C]", RunRead},
@@ -24,7 +25,8 @@ void PrintHelp(std::FILE* out) {
     }
     std::fprintf(out,
                  "\nline options of read and write: %s\n"
-                 "  (defaults: 19200 baud, even parity, RTU)\n"
+                 "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
+                 "  that hands back what it sends)\n"
                  "numbers are decimal or 0x hexadecimal\n",
                  kLineOptions);
 }

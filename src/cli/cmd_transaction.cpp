@@ -1,6 +1,7 @@
 // read and write: registers of one drive through the engine.
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,7 @@ struct Outcome {
         std::lock_guard lock(mutex);
         values[index] = reply.value;
         results[index] = reply.result;
+        if (!reply.Ok()) sentences[index] = lastFailure;
         if (--pending == 0) done.notify_all();
     }
 
@@ -48,16 +50,23 @@ struct Outcome {
     std::condition_variable done;
     std::vector<int32_t> values;
     std::vector<int32_t> results;
+    // The sentence of the exchange that failed each register.
+    std::vector<std::string> sentences;
     int pending = 0;
     std::string lastFailure;
 };
 
+// The completions of an exchange follow its log sentences: a failed register takes the
+// failure sentence of its own exchange, cleared as the next one is sent.
 void KeepFailureSentence(void* owner, const char* text, const uint8_t*, int32_t, int32_t success,
                          int32_t, int32_t) {
-    if (success) return;
     auto* outcome = static_cast<Outcome*>(owner);
     std::lock_guard lock(outcome->mutex);
-    outcome->lastFailure = text;
+    if (!success) {
+        outcome->lastFailure = text;
+    } else if (std::strncmp(text, "SendData", 8) == 0) {
+        outcome->lastFailure.clear();
+    }
 }
 
 std::optional<int32_t> IndexOf(const std::string& value,
@@ -74,6 +83,7 @@ std::optional<int32_t> IndexOf(const std::string& value,
 std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, LineRequest& out) {
     auto device = args.Get("device");
     out.simulate = args.Has("simulate");
+    out.settings.EchoMode = args.Has("echo") ? kEchoRemoved : 0;
     if (out.simulate && device) return UsageError(command, "give --device or --simulate, not both");
     if (!out.simulate && (!device || device->empty())) {
         return UsageError(command, "--device or --simulate is required");
@@ -132,6 +142,7 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     const Transaction& t = request.transaction;
     outcome.values.assign(count, -1);
     outcome.results.assign(count, result::kInternal);
+    outcome.sentences.assign(count, "");
     outcome.pending = count;
     outcome.first = t.startRegister;
     // A read is queued as one range, so that the communication thread never starts on a part
@@ -147,14 +158,22 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     }
     std::unique_lock lock(outcome.mutex);
     outcome.done.wait(lock, [&] { return outcome.pending == 0; });
+    // Each failed exchange once, with its own code and sentence.
+    bool failed = false;
+    int32_t shownCode = result::kOk;
+    std::string shownSentence;
     for (int i = 0; i < count; ++i) {
         const int32_t code = outcome.results[i];
-        if (code != result::kOk) {
+        if (code == result::kOk) continue;
+        if (!failed || code != shownCode || outcome.sentences[i] != shownSentence) {
             std::fprintf(stderr, "0x%02X %s: %s\n", static_cast<unsigned>(code), ResultText(code),
-                         outcome.lastFailure.c_str());
-            return kExitFailed;
+                         outcome.sentences[i].c_str());
         }
+        failed = true;
+        shownCode = code;
+        shownSentence = outcome.sentences[i];
     }
+    if (failed) return kExitFailed;
     return kExitOk;
 }
 
@@ -171,7 +190,7 @@ std::vector<std::string> With(std::vector<std::string> names, const char* extra)
 int RunRead(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("read");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "count"), {"simulate"})) {
+    if (!args.Parse(words, With(kLineOptionNames, "count"), {"simulate", "echo"})) {
         return UsageError(command, args.Error());
     }
     LineRequest request;
@@ -195,7 +214,7 @@ int RunRead(const std::vector<std::string>& words) {
 int RunWrite(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("write");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "value"), {"simulate"})) {
+    if (!args.Parse(words, With(kLineOptionNames, "value"), {"simulate", "echo"})) {
         return UsageError(command, args.Error());
     }
     LineRequest request;

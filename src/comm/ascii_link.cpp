@@ -26,6 +26,10 @@ void AsciiLink::AppendChecksum() {
     txLength_ = 7;
 }
 
+int AsciiLink::ReplyLimitMs() const {
+    return kCharLimitMs;
+}
+
 int32_t AsciiLink::SendFrame() {
     struct Step {
         uint8_t ch;
@@ -42,6 +46,7 @@ int32_t AsciiLink::SendFrame() {
             LogSend(false, step.waitFailure, port_.LastError());
             return result::kWriteWait;
         }
+        NoteSent(&step.ch, 1);
         return result::kOk;
     };
 

@@ -14,6 +14,7 @@ class AsciiLink : public FrameLink {
     void AppendChecksum() override;
     int32_t SendFrame() override;
     int32_t ReceiveFrame() override;
+    int ReplyLimitMs() const override;
 };
 
 }  // namespace vantaro

@@ -59,6 +59,7 @@ int CCommEngine::Connect(int on) {
         }
         if (OpenPort() != 0 || ConfigurePort() != 0) return -1;
         settingsChanged_.store(false);
+        lineFresh_.store(true);
         commOpen_.store(true);
         return 0;
     }
@@ -141,12 +142,14 @@ bool CCommEngine::ApplyChangedSettings() {
             settings_ = wanted;
         }
         if (OpenPort() != 0 || ConfigurePort() != 0) return false;
+        lineFresh_.store(true);
         commOpen_.store(true);
     } else if (wanted.ByteMode == current.ByteMode && wanted.BaudIndex == current.BaudIndex &&
                wanted.ParityIndex == current.ParityIndex) {
         std::lock_guard lock(portLock_);
         settings_.WorkMode = wanted.WorkMode;
         settings_.EepromMode = wanted.EepromMode;
+        settings_.EchoMode = wanted.EchoMode;
         UseLink();
     } else {
         {

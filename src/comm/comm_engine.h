@@ -11,6 +11,7 @@
 #include "comm/frame_link.h"
 #include "comm/frame_log_hook.h"
 #include "comm/no_reply_counts.h"
+#include "comm/port_lock.h"
 #include "comm/port_map.h"
 #include "comm/serial_port.h"
 #include "comm/task_class.h"
@@ -104,10 +105,12 @@ class CCommEngine {
     std::atomic<bool> settingsChanged_{true};
     std::atomic<bool> commOpen_{false};
     std::atomic<bool> stop_{false};
+    // The line was just opened: what comes before it goes quiet is no reply of ours.
+    std::atomic<bool> lineFresh_{false};
     NoReplyCounts noReply_;
 
     // The port, the link on it and what the link reports to: guarded by the port lock.
-    mutable std::recursive_mutex portLock_;
+    mutable PortLock portLock_;
     LinkReports reports_;
     std::unique_ptr<FrameLink> link_;
 

@@ -8,7 +8,7 @@
 
 namespace vantaro {
 
-// The six indexes chosen in the communication settings dialog.
+// The indexes chosen in the communication settings dialog.
 struct CommSettings {
     int32_t BaudIndex = 1;    // 0: 38400 ... 5: 1200
     int32_t PortIndex = 0;    // 0..3: COM1..COM4
@@ -16,6 +16,7 @@ struct CommSettings {
     int32_t ByteMode = 0;     // 0 RTU, 1 ASCII 7 bits, 2 ASCII 8 bits
     int32_t WorkMode = 0;     // 0 master, 1 listen
     int32_t EepromMode = 0;   // 0 store, 1 do not store
+    int32_t EchoMode = 0;     // 0 off, 1 the adapter echoes what is sent: drop it first
 
     bool operator==(const CommSettings&) const = default;
 };
@@ -24,6 +25,7 @@ inline constexpr int32_t kByteModeRtu = 0;
 inline constexpr int32_t kWorkModeMaster = 0;
 inline constexpr int32_t kWorkModeListen = 1;
 inline constexpr int32_t kEepromDoNotStore = 1;
+inline constexpr int32_t kEchoRemoved = 1;
 inline constexpr int kPortCount = 4;
 
 int BaudRate(int32_t baudIndex);

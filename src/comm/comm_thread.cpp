@@ -96,7 +96,7 @@ bool CCommEngine::RunTransaction(ReadyQueue queue, bool& nodeLost) {
     {
         std::lock_guard lock(portLock_);
         link = link_.get();
-        code = link_->Exchange(transaction);
+        code = link_->Exchange(transaction, lineFresh_.exchange(false));
     }
     const uint8_t node = transaction.node;
     const bool lost = node != 0 && noReply_.Get(node) >= kNodeLostTimeouts;

@@ -99,7 +99,60 @@ int32_t FrameLink::Send() {
     if (!port_.IsOpen() || txLength_ == 0) return result::kInternal;
     port_.Purge();
     tx_[txLength_] = 0;
+    sentLength_ = 0;
     return SendFrame();
+}
+
+void FrameLink::NoteSent(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count && sentLength_ < static_cast<int32_t>(sizeof sent_); ++i)
+        sent_[sentLength_++] = bytes[i];
+}
+
+// An adapter that echoes hands back every character sent before the drive's reply starts.
+int32_t FrameLink::DropEcho() {
+    for (int32_t i = 0; i < sentLength_; ++i) {
+        uint8_t byte = 0;
+        const IoStatus status = port_.ReadByte(byte, ReplyLimitMs());
+        if (status == IoStatus::Timeout) {
+            port_.Purge();
+            LogReceive(false, "ReciveData, Wait for echo byte [%d] of [%d] return timeout", i + 1,
+                       sentLength_);
+            return result::kTimeout;
+        }
+        if (status != IoStatus::Ok) {
+            LogReceive(false, "ReciveData, read echo byte [%d] failed, errReason[0x%x]", i + 1,
+                       port_.LastError());
+            port_.Purge();
+            return status == IoStatus::ReadFailed ? result::kReadCall : result::kReadWait;
+        }
+        if (byte != sent_[i]) {
+            port_.Purge();
+            LogReceive(false, "ReciveData, echo byte [%d] is [%d], not the [%d] sent", i + 1, byte,
+                       sent_[i]);
+            return result::kFormat;
+        }
+    }
+    return result::kOk;
+}
+
+// Whatever comes before the line has been quiet for a whole reply limit is the late end of an
+// earlier exchange: it is read, logged and dropped.
+void FrameLink::DropLateReply() {
+    rxLength_ = 0;
+    int dropped = 0;
+    const Clock::TimePoint start = clock_.Now();
+    uint8_t byte = 0;
+    // A line that never goes quiet is left after a few limits; the reply checks still stand.
+    while (ElapsedMs(start, clock_.Now()) < 4 * ReplyLimitMs() && !Stopped()) {
+        if (port_.ReadByte(byte, ReplyLimitMs()) != IoStatus::Ok) break;
+        if (rxLength_ < kFrameBufferSize) rx_[rxLength_++] = byte;
+        ++dropped;
+    }
+    if (dropped > 0) {
+        LogReceive(false, "ReciveData, dropped [%d] late bytes before the request to [%d]", dropped,
+                   request_.node);
+    }
+    rxLength_ = 0;
 }
 
 int32_t FrameLink::Receive() {
@@ -109,16 +162,24 @@ int32_t FrameLink::Receive() {
     return ReceiveFrame();
 }
 
-int32_t FrameLink::Exchange(const Transaction& request) {
+int32_t FrameLink::Exchange(const Transaction& request, bool quietFirst) {
     Build(request);
-    const int32_t sent = Send();
-    if (sent != result::kOk) return sent;
-    if (request.node == 0) {
+    const uint8_t node = request.node;
+    const bool lateBefore = node != 0 && node < kNodeSlots && mayAnswerLate_.test(node);
+    if ((quietFirst || lateBefore) && port_.IsOpen()) DropLateReply();
+    int32_t code = Send();
+    if (code == result::kOk && settings_.EchoMode == kEchoRemoved) code = DropEcho();
+    if (code == result::kOk && node == 0) {
         // Nobody answers a broadcast: the line is only kept quiet for t3.5 + 1.
         clock_.SleepMs(T35() + 1);
         return result::kOk;
     }
-    return Receive();
+    if (code == result::kOk) code = Receive();
+    // An exception reply is a whole answer; any other failure may leave bytes on their way.
+    if (node != 0 && node < kNodeSlots) {
+        mayAnswerLate_.set(node, code != result::kOk && (code < 1 || code > 0x7F));
+    }
+    return code;
 }
 
 uint16_t FrameLink::Register(int index) const {
@@ -128,6 +189,64 @@ uint16_t FrameLink::Register(int index) const {
 
 uint16_t FrameLink::Echo() const {
     return static_cast<uint16_t>((rx_[4] << 8) | rx_[5]);
+}
+
+int FrameLink::ExpectedLength(bool rtu) const {
+    const int data = request_.function == 3 ? 3 + 2 * request_.registerCount : 6;
+    return data + (rtu ? 2 : 1);
+}
+
+bool FrameLink::ChecksumHolds(bool rtu) const {
+    if (rtu) {
+        if (rxLength_ <= 2) return false;
+        const uint16_t crc = Crc16(rx_, static_cast<size_t>(rxLength_ - 2));
+        return rx_[rxLength_ - 2] == (crc & 0xFF) && rx_[rxLength_ - 1] == (crc >> 8);
+    }
+    return rxLength_ > 1 && rx_[rxLength_ - 1] == Lrc(rx_, static_cast<size_t>(rxLength_ - 1));
+}
+
+// What came back starts with the request itself and is no good reply: the adapter's echo,
+// alone or with the drive's answer glued to it.
+bool FrameLink::IsRequestEcho(bool rtu) const {
+    if (rxLength_ < txLength_ || !std::equal(tx_, tx_ + txLength_, rx_)) return false;
+    return !(rxLength_ == ExpectedLength(rtu) && ChecksumHolds(rtu));
+}
+
+int32_t FrameLink::CheckAgainstRequest(bool rtu, int quietMs) {
+    const bool read = request_.function == 3;
+    // Values are taken from fixed places: a reply of another length, or another count, would
+    // hand the checksum, zeros or another request's words to the callers as register values.
+    const int expected = ExpectedLength(rtu);
+    if (rxLength_ < expected) {
+        LogReceive(false, "ReciveData, reply length [%d] is less than expected [%d]", rxLength_,
+                   expected);
+        clock_.SleepMs(quietMs);
+        return result::kTooShort;
+    }
+    if (rxLength_ > expected) {
+        LogReceive(false, "ReciveData, reply length [%d] is more than expected [%d]", rxLength_,
+                   expected);
+        clock_.SleepMs(quietMs);
+        return result::kTooLong;
+    }
+    if (read && rx_[2] != 2 * request_.registerCount) {
+        LogReceive(false, "ReciveData, reply byte count [%d] is not the [%d] requested", rx_[2],
+                   2 * request_.registerCount);
+        clock_.SleepMs(quietMs);
+        return result::kFormat;
+    }
+    if (!read) {
+        const int reg = rx_[2] << 8 | rx_[3];
+        const int value = rx_[4] << 8 | rx_[5];
+        if (reg != request_.startRegister || value != request_.value) {
+            LogReceive(false,
+                       "ReciveData, reply echo [0x%04X]=[%d] is not the request's [0x%04X]=[%d]",
+                       reg, value, request_.startRegister, request_.value);
+            clock_.SleepMs(quietMs);
+            return result::kFormat;
+        }
+    }
+    return result::kOk;
 }
 
 int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
@@ -154,6 +273,13 @@ int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
                        rx_[1], request_.function);
             clock_.SleepMs(quiet);
             return result::kWrongFunction;
+        }
+        if (IsRequestEcho(rtu)) {
+            LogReceive(false,
+                       "ReciveData, reply is the echo of the request, set [去除回显] for an "
+                       "adapter that echoes");
+            clock_.SleepMs(quiet);
+            return result::kFormat;
         }
     }
     if (rtu) {
@@ -184,15 +310,8 @@ int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
         }
     }
     if (!listen) {
-        // Values are taken from fixed places: a reply too short to hold them all would hand
-        // the checksum or zeros to the callers as register values.
-        const int data = request_.function == 3 ? 3 + 2 * request_.registerCount : 6;
-        const int expected = data + (rtu ? 2 : 1);
-        if (rxLength_ < expected) {
-            LogReceive(false, "ReciveData, reply length [%d] is less than expected [%d]", rxLength_,
-                       expected);
-            clock_.SleepMs(quiet);
-            return result::kTooShort;
+        if (const int32_t code = CheckAgainstRequest(rtu, quiet); code != result::kOk) {
+            return code;
         }
     }
     LogReceive(true, "ReciveData success");

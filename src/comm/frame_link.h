@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -64,8 +65,12 @@ class FrameLink : public ReplyWords {
     // Takes one reply (any frame in listen mode) and checks it; 0, an exception code or a
     // result code.
     int32_t Receive();
-    // Build, send, and receive unless the request is a broadcast, which nobody answers.
-    int32_t Exchange(const Transaction& request);
+    // Build, send, and receive unless the request is a broadcast, which nobody answers. With
+    // the echo removed, the adapter's echo of the request is read and dropped first. A request
+    // to a node whose last exchange failed first waits for the line to go quiet, so that a
+    // late answer to the failed one is never taken for its reply; quietFirst waits so for any
+    // node (a line just opened may still carry the answer to another program's request).
+    int32_t Exchange(const Transaction& request, bool quietFirst = false);
 
     uint16_t Register(int index) const override;
     uint16_t Echo() const override;
@@ -74,6 +79,11 @@ class FrameLink : public ReplyWords {
     virtual void AppendChecksum() = 0;
     virtual int32_t SendFrame() = 0;
     virtual int32_t ReceiveFrame() = 0;
+    // How long the framing waits for the start of a reply.
+    virtual int ReplyLimitMs() const = 0;
+
+    // The framing's send records each character it writes, for the echo check.
+    void NoteSent(const uint8_t* bytes, size_t count);
 
     // The reply checks in their fixed order; quietFrom is when the last character came.
     int32_t CheckReply(bool rtu, Clock::TimePoint quietFrom);
@@ -98,10 +108,23 @@ class FrameLink : public ReplyWords {
   private:
     void VLog(bool success, const uint8_t* frame, int32_t length, const char* format, va_list args)
         __attribute__((format(printf, 5, 0)));
+    int32_t DropEcho();
+    void DropLateReply();
+    // The reply's length, byte count and echo against the request (master mode, after the
+    // checksum).
+    int32_t CheckAgainstRequest(bool rtu, int quietMs);
+    int ExpectedLength(bool rtu) const;
+    bool ChecksumHolds(bool rtu) const;
+    bool IsRequestEcho(bool rtu) const;
 
     CommSettings settings_;
     LinkReports reports_;
     Transaction request_;
+    // The characters of the last request as they went on the line.
+    uint8_t sent_[2 * kFrameBufferSize + 4] = {};
+    int32_t sentLength_ = 0;
+    // Nodes whose last exchange failed in a way that may leave bytes of theirs still to come.
+    std::bitset<kNodeSlots> mayAnswerLate_;
 };
 
 // The link of the settings' byte mode: RTU, or ASCII for both ASCII modes.

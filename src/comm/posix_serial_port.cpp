@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +21,24 @@ namespace {
 // USB adapters hand bytes over in frames of about a millisecond and keep a few in their
 // own buffer, so the drain check gets a little slack over the line time.
 constexpr int kDrainSlackMs = 100;
+
+// The framing bits of the control flags.
+constexpr tcflag_t kFramingBits = CSIZE | PARENB | PARODD | CSTOPB;
+
+// The slave side of a Linux pseudo-terminal (majors 136 to 143).
+bool IsPseudoTerminal(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+    const unsigned int deviceMajor = major(status.st_rdev);
+    return deviceMajor >= 136 && deviceMajor <= 143;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b) && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+           a.c_cc[VTIME] == b.c_cc[VTIME];
+}
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -81,10 +101,11 @@ int PosixSerialPort::SetConfig(const SerialConfig& config) {
     speed_t speed = SpeedFor(config.baud);
     if (speed == B0) return Fail(EINVAL);
     if (::tcgetattr(fd_, &tio) != 0) return Fail(errno);
+    const termios current = tio;
     cfmakeraw(&tio);
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    tio.c_cflag &= ~static_cast<tcflag_t>(kFramingBits | CRTSCTS);
     tio.c_cflag |= CLOCAL | CREAD | (config.dataBits == 7 ? CS7 : CS8);
     if (config.parity == 'O') tio.c_cflag |= PARENB | PARODD;
     if (config.parity == 'E') tio.c_cflag |= PARENB;
@@ -92,6 +113,13 @@ int PosixSerialPort::SetConfig(const SerialConfig& config) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
+    if (IsPseudoTerminal(fd_)) {
+        // A pseudo-terminal keeps 8 data bits and no parity whatever it is asked, and refuses
+        // (EINVAL) a change of nothing but those: the bits it cannot hold are left as it has
+        // them, and a setting that changes nothing else is not sent at all.
+        tio.c_cflag = (tio.c_cflag & ~kFramingBits) | (current.c_cflag & kFramingBits);
+        if (SameSettings(tio, current)) return 0;
+    }
     if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Fail(errno);
     return 0;
 }

@@ -17,6 +17,10 @@ void RtuLink::AppendChecksum() {
     txLength_ = 8;
 }
 
+int RtuLink::ReplyLimitMs() const {
+    return kFirstByteLimitMs;
+}
+
 int RtuLink::InterByteLimit(int byteNumber) const {
     if (byteNumber % 14 == 0) return T35() + 1;
     switch (Baud()) {
@@ -44,6 +48,7 @@ int32_t RtuLink::SendFrame() {
                 port_.LastError());
         return result::kWriteWait;
     }
+    NoteSent(tx_, static_cast<size_t>(txLength_));
     LogSend(true, "SendData, succeed(RTU)");
     return result::kOk;
 }

@@ -1,6 +1,7 @@
 #include "config/excel_sheet.h"
 
 #include <freexl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -157,6 +158,9 @@ bool CExcelSheet::ReadSheet(const std::string& workbookPath, const std::string& 
     std::string path = workbookPath;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!HasXlsSuffix(path)) return false;
+    // A pipe or a device would hold the reader up: only a regular file is opened.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     // freexl is not safe against every malformed file: a workbook that trips it must end in
     // the loader's message, not take the tool down or hold it up. So it is read in a child
     // process, which hands the rows back.

@@ -1,5 +1,6 @@
 #include "ui/comm_settings_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,7 +46,8 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
       parity_(NewList(this, {"N--无校验", "O--奇校验", "E--偶校验"}, settings.ParityIndex)),
       byteMode_(NewList(this, {"RTU模式", "ASCII7位", "ASCII8位"}, settings.ByteMode)),
       workMode_(NewList(this, {"主节点", "监听"}, settings.WorkMode)),
-      eeprom_(NewList(this, {"存", "不存"}, settings.EepromMode)) {
+      eeprom_(NewList(this, {"存", "不存"}, settings.EepromMode)),
+      echo_(new QCheckBox("去除回显", this)) {
     setWindowTitle("通讯设置");
     auto* form = new QFormLayout;
     form->addRow("波特率", baud_);
@@ -54,6 +56,8 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
     form->addRow("字节模式", byteMode_);
     form->addRow("工作模式", workMode_);
     form->addRow("存EEPROM", eeprom_);
+    echo_->setChecked(settings.EchoMode == kEchoRemoved);
+    form->addRow(echo_);
     QDialogButtonBox* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -68,6 +72,7 @@ CommSettings CommSettingsDialog::Chosen() const {
     chosen.ByteMode = byteMode_->currentIndex();
     chosen.WorkMode = workMode_->currentIndex();
     chosen.EepromMode = eeprom_->currentIndex();
+    chosen.EchoMode = echo_->isChecked() ? kEchoRemoved : 0;
     return chosen;
 }
 

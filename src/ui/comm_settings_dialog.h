@@ -4,14 +4,15 @@
 
 #include "comm/comm_settings.h"
 
+class QCheckBox;
 class QComboBox;
 
 namespace vantaro {
 
 class PortMap;
 
-// "通讯设置": the six communication settings as drop-down lists. The port list names each
-// port with the device it opens.
+// "通讯设置": the six communication settings as drop-down lists, and "去除回显" for an
+// adapter that echoes what it sends. The port list names each port with the device it opens.
 class CommSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ class CommSettingsDialog : public QDialog {
     CommSettingsDialog(const CommSettings& settings, const PortMap& ports,
                        QWidget* parent = nullptr);
 
-    // The six indexes as the lists show them.
+    // The indexes as the lists and the box show them.
     CommSettings Chosen() const;
 
   private:
@@ -29,6 +30,7 @@ class CommSettingsDialog : public QDialog {
     QComboBox* byteMode_;
     QComboBox* workMode_;
     QComboBox* eeprom_;
+    QCheckBox* echo_;
 };
 
 }  // namespace vantaro

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "pty_peer.h"
@@ -104,6 +107,69 @@ TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_TRUE(run.out.empty());
     }
+}
+
+// A drive that answers the first request 700 ms late, after the first-byte limit: the late
+// answer belongs to that run, and the next run on the line must not take it for its own.
+TEST(CliTransaction, LateReplyOfOneRunIsNotTheNextRunsValue) {
+    std::atomic<int> requests{0};
+    PtyPeer peer(false, [&](const std::vector<uint8_t>& request) {
+        const uint16_t value = requests++ == 0 ? 4096 : 7;
+        if (value == 4096) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return WithCrc({request[0], 0x03, 0x02, static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value & 0xFF)});
+    });
+    const std::vector<std::string> read = {"read", "--device",   peer.DevicePath(), "--node",
+                                           "1",    "--register", "0x2000"};
+    const ProgramRun first = RunProgram(kCli, read);
+    EXPECT_EQ(first.status, 1);
+    EXPECT_EQ(first.err, "0x80 接收超时: ReciveData, Wait for first byte return timeout\n");
+    const ProgramRun second = RunProgram(kCli, read);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "0x2000 7\n");
+}
+
+// Two requests of one call that fail in two ways: each failure with its own code and sentence.
+TEST(CliTransaction, EachFailedRequestIsPrintedWithItsOwnCause) {
+    PtyPeer peer(false, [](const std::vector<uint8_t>& request) {
+        if (request[3] != 0x00) return std::vector<uint8_t>{};  // the second request: silence
+        std::vector<uint8_t> reply{0x01, 0x03, 32};
+        reply.resize(3 + 32, 0);
+        reply = WithCrc(reply);
+        reply.back() ^= 0xFF;
+        return reply;
+    });
+    const ProgramRun run = RunProgram(kCli, {"read", "--device", peer.DevicePath(), "--node", "1",
+                                             "--register", "0x0100", "--count", "20"});
+    EXPECT_EQ(run.status, 1);
+    const size_t checksum =
+        run.err.find("0x89 应答校验错误: ReciveData(RIU), CRC check should be [");
+    const size_t timeout =
+        run.err.find("0x80 接收超时: ReciveData, Wait for first byte return timeout");
+    EXPECT_NE(checksum, std::string::npos) << run.err;
+    EXPECT_NE(timeout, std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+}
+
+// An adapter that hands back what it sends, before the drive's answer.
+TEST(CliTransaction, EchoOfTheAdapterIsDroppedOnlyWhenAskedFor) {
+    PtyPeer peer(false, [](const std::vector<uint8_t>& request) {
+        std::vector<uint8_t> line = request;
+        const std::vector<uint8_t> reply = ReadAnswer(request);
+        line.insert(line.end(), reply.begin(), reply.end());
+        return line;
+    });
+    std::vector<std::string> read = {"read",       "--device", peer.DevicePath(), "--node", "1",
+                                     "--register", "0x1000",   "--count",         "2"};
+    const ProgramRun plain = RunProgram(kCli, read);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err,
+              "0x84 应答格式错误: ReciveData, reply is the echo of the request, set [去除回显] "
+              "for an adapter that echoes\n");
+    read.push_back("--echo");
+    const ProgramRun dropped = RunProgram(kCli, read);
+    EXPECT_EQ(dropped.status, 0) << dropped.err;
+    EXPECT_EQ(dropped.out, "0x1000 5\n0x1001 65531\n");
 }
 
 }  // namespace

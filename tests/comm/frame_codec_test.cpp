@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "comm/checksum.h"
@@ -48,6 +49,15 @@ TEST_F(FrameCodec, WriteRequestCarriesTheValue) {
     EXPECT_EQ(link->Echo(), 0xFFFB);
 }
 
+TEST_F(FrameCodec, WriteEchoMustBeTheRegisterAndValueSent) {
+    Open(kRtu19200);
+    port->Feed(WithCrc({0x02, 0x06, 0x20, 0x00, 0x00, 0x01}));
+    const Transaction write{.node = 2, .startRegister = 0x2000, .function = 6, .value = 0xFFFB};
+    EXPECT_EQ(link->Exchange(write), result::kFormat);
+    EXPECT_EQ(LastLog().text,
+              "ReciveData, reply echo [0x2000]=[1] is not the request's [0x2000]=[65531]");
+}
+
 TEST_F(FrameCodec, GoodRtuReplyGivesRegistersAndKeepsTheLineQuiet) {
     Open(kRtu19200);
     port->Feed(WithCrc({0x01, 0x03, 0x04, 0x00, 0x0A, 0x12, 0x34}));
@@ -86,6 +96,13 @@ std::string CrcText(const std::vector<uint8_t>& bytes) {
     return std::to_string(Crc16(bytes.data(), bytes.size()));
 }
 
+std::vector<uint8_t> EchoAndReply() {
+    std::vector<uint8_t> line = WithCrc({0x01, 0x03, 0x10, 0x00, 0x00, 0x02});
+    const std::vector<uint8_t> reply = WithCrc({0x01, 0x03, 0x04, 0, 1, 0, 2});
+    line.insert(line.end(), reply.begin(), reply.end());
+    return line;
+}
+
 std::vector<uint8_t> CorruptCrc(std::vector<uint8_t> frame) {
     frame.back() ^= 0xFF;
     return frame;
@@ -121,7 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "ReciveData, command is[131] ,return  error, error reason [140]"},
         // Two registers asked, one given: the second would be read from the CRC.
         BadReply{"FewerRegistersThanAsked", WithCrc({0x01, 0x03, 0x02, 0x00, 0x07}),
-                 result::kTooShort, "ReciveData, reply length [7] is less than expected [9]"}),
+                 result::kTooShort, "ReciveData, reply length [7] is less than expected [9]"},
+        // A late reply glued to this one, or a drive's extra bytes.
+        BadReply{"MoreRegistersThanAsked", WithCrc({0x01, 0x03, 0x06, 0, 1, 0, 2, 0, 3}),
+                 result::kTooLong, "ReciveData, reply length [11] is more than expected [9]"},
+        BadReply{"ByteCountNotTheOneAsked", WithCrc({0x01, 0x03, 0x03, 0, 1, 0, 2}),
+                 result::kFormat, "ReciveData, reply byte count [3] is not the [4] requested"},
+        // An RS-485 adapter that echoes: the request itself is a well-formed frame.
+        BadReply{"EchoOfTheRequest", WithCrc({0x01, 0x03, 0x10, 0x00, 0x00, 0x02}), result::kFormat,
+                 "ReciveData, reply is the echo of the request, set [去除回显] for an adapter that "
+                 "echoes"},
+        // The drive answers within the inter-byte limit of the echo: one frame on the line.
+        BadReply{"EchoGluedToTheReply", EchoAndReply(), result::kFormat,
+                 "ReciveData, reply is the echo of the request, set [去除回显] for an adapter that "
+                 "echoes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AsciiCase {
@@ -203,7 +233,8 @@ TEST_F(FrameCodec, SilentDriveCountsTimeoutsAndAnyFirstByteResetsThem) {
     EXPECT_EQ(noReply.Get(7), 2);
     EXPECT_EQ(noReply.Get(8), 0);
 
-    port->Feed(std::vector<uint8_t>{0x07});  // a first byte, then silence
+    // A first byte, then silence; it comes after the line was quiet for the late-reply guard.
+    port->Feed(std::vector<uint8_t>{0x07}, 600);
     EXPECT_NE(link->Exchange(ReadOf(7, 0x1000, 1)), result::kTimeout);
     EXPECT_EQ(noReply.Get(7), 0);
 }
@@ -276,6 +307,57 @@ TEST_F(FrameCodec, BroadcastIsNotAnswered) {
     EXPECT_EQ(link->Exchange(broadcast), result::kOk);
     EXPECT_TRUE(port->ReadTimeouts().empty());
     EXPECT_EQ(clock.SleptMs(), 3);
+}
+
+// An adapter that hands back what it sends: with the echo removed, exactly the characters
+// sent are read and dropped before the reply; without, the echo of a read is never data.
+TEST_F(FrameCodec, EchoIsDroppedWhenTheAdapterEchoes) {
+    const Transaction read = ReadOf(1, 0x1000, 2);
+    const std::vector<uint8_t> request = WithCrc({0x01, 0x03, 0x10, 0x00, 0x00, 0x02});
+    const std::vector<uint8_t> reply = WithCrc({0x01, 0x03, 0x04, 0x00, 0x0A, 0x12, 0x34});
+
+    Open({.EchoMode = kEchoRemoved});
+    port->Feed(request);
+    port->Feed(reply);
+    EXPECT_EQ(link->Exchange(read), result::kOk);
+    EXPECT_EQ(link->Register(1), 0x1234);
+
+    Open({.ByteMode = 1, .EchoMode = kEchoRemoved});
+    port->Feed(":010310000002EA\r\n");
+    port->Feed(AsciiFrame({0x01, 0x03, 0x04, 0x00, 0x0A, 0x12, 0x34}));
+    EXPECT_EQ(link->Exchange(read), result::kOk);
+    EXPECT_EQ(link->Register(0), 10);
+
+    // Turned on for an adapter that does not echo: the reply is not what was sent.
+    Open({.EchoMode = kEchoRemoved});
+    port->Feed(reply);
+    EXPECT_EQ(link->Exchange(read), result::kFormat);
+    EXPECT_EQ(LastLog().text, "ReciveData, echo byte [3] is [4], not the [16] sent");
+}
+
+// A reply that comes after the first-byte limit belongs to the request that timed out: it is
+// dropped before the next request to that node, never taken as its reply.
+TEST_F(FrameCodec, LateReplyIsDroppedBeforeTheNextRequestToTheNode) {
+    Open(kRtu19200);
+    const Transaction first = ReadOf(2, 0x2000, 1);
+    port->Feed(WithCrc({0x02, 0x03, 0x02, 0x10, 0x00}), 700);
+    EXPECT_EQ(link->Exchange(first), result::kTimeout);
+    // The next request's own reply comes once the line has been quiet.
+    port->Feed(WithCrc({0x02, 0x03, 0x02, 0x00, 0x07}), 600);
+    EXPECT_EQ(link->Exchange(first), result::kOk);
+    EXPECT_EQ(link->Register(0), 7);
+    const auto texts = LogTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "ReciveData, dropped [7] late bytes before the request to [2]"),
+              texts.end());
+
+    // An exception is a whole answer: the next request goes at once, and its reply, already
+    // on its way, is its own.
+    Open(kRtu19200);
+    port->Feed(WithCrc({0x02, 0x83, 0x13}));
+    EXPECT_EQ(link->Exchange(first), result::kLocked);
+    port->Feed(WithCrc({0x02, 0x03, 0x02, 0x00, 0x07}));
+    EXPECT_EQ(link->Exchange(first), result::kOk);
 }
 
 }  // namespace

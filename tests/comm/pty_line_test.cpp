@@ -74,6 +74,39 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Ascii8", {.BaudIndex = 0, .ByteMode = 2}, true, AsciiAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pseudo-terminal holds neither parity nor 7 data bits: going on-line again, and changing
+// those while on-line, must not be taken for a refused setting.
+TEST(PseudoTerminalLine, ReconnectAndChangedFramingKeepTheLine) {
+    PtyPeer peer(false, RtuAnswer);
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    PortMap ports;
+    ports.Set(0, peer.DevicePath());
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    auto read = [&] {
+        TaskRecorder recorder;
+        engine.AddTaskRange(TaskClass::Page, 1, 3, 0x1000, 2, recorder.Tagged(), 0);
+        Drain(engine);
+        return recorder.Calls().empty() ? -1 : recorder.Calls()[0].result;
+    };
+    ASSERT_EQ(engine.Connect(1), 0);
+    ASSERT_EQ(engine.Connect(0), 0);
+    ASSERT_EQ(engine.Connect(1), 0) << (ui.Messages().empty() ? "" : ui.Messages().front());
+    EXPECT_EQ(read(), result::kOk);
+
+    for (const CommSettings& changed :
+         {CommSettings{.ParityIndex = 0}, CommSettings{.ParityIndex = 1, .ByteMode = 1},
+          CommSettings{}}) {
+        settings.Store(changed);
+        engine.ApplySettings();
+        engine.RunOnePass();
+        EXPECT_TRUE(engine.CommOpen()) << ControlText(changed);
+    }
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+    EXPECT_EQ(read(), result::kOk);
+}
+
 TEST(PseudoTerminalLine, VanishedDeviceFailsTheTransaction) {
     ScriptedUi ui;
     SharedCommSettings settings;

@@ -167,13 +167,19 @@ TEST_F(TaskEngine, FourTimeoutsDropEveryTaskOfTheNode) {
         EXPECT_EQ(engine->PoolCount(TaskClassAt(c)), 0) << c;
 }
 
+// The first request after the line opened waits for it to go quiet (a read with a time-out);
+// the broadcast after it waits for nothing.
 TEST_F(TaskEngine, BroadcastCompletesWithoutAReply) {
+    Read(TaskClass::Page, 1, 0x1000);
+    Drain();
+    const size_t reads = port->ReadTimeouts().size();
+    EXPECT_EQ(port->ReadTimeouts().front(), 500);
     QueueRunCommand(*engine, TaskClass::Commands, kBroadcastNode, RunCommand::CoastStop,
                     recorder.Tagged());
     Drain();
-    ASSERT_EQ(recorder.Calls().size(), 1u);
-    EXPECT_EQ(recorder.Calls()[0].result, 0);
-    EXPECT_TRUE(port->ReadTimeouts().empty());
+    ASSERT_EQ(recorder.Calls().size(), 2u);
+    EXPECT_EQ(recorder.Calls()[1].result, 0);
+    EXPECT_EQ(port->ReadTimeouts().size(), reads);
 }
 
 TEST_F(TaskEngine, ClosingTheChannelDeletesEveryTask) {

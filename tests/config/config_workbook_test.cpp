@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +44,35 @@ TEST(ConfigWorkbook, StopsAtTheFirstMissingSheetInStartUpOrder) {
     EXPECT_EQ(ui.Messages(),
               (Lines{"加载功能码参数文件失败,[" + path + "]的[KRX功能码-张力卡]页面不存在"}));
     EXPECT_EQ(tables->functionCodes[0].GetCount(0), 1);
+}
+
+// A file that is not a workbook at all, or one that freexl cannot survive (found by fuzzing the
+// reader: it takes a process that reads it in place down with SIGSEGV).
+TEST(ConfigWorkbook, AFileTheReaderCannotTakeEndsInAMessage) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vantaro-workbooks-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "folder.xls");
+    const std::string fifo = (folder / "fifo.xls").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = (folder / "missing.xls").string();
+    const std::string directory = (folder / "folder.xls").string();
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {missing, "配置文件[" + missing + "]不存在"},
+        {fifo, "配置文件[" + fifo + "]不是普通文件,不能读取"},
+        {directory, "配置文件[" + directory + "]不是普通文件,不能读取"},
+        {CORRUPT_WORKBOOK, "加载功能码参数文件失败,[" CORRUPT_WORKBOOK "]的[KRX功能码]页面不存在"},
+    };
+    for (const Case& c : cases) {
+        auto tables = std::make_unique<ConfigTables>();
+        ScriptedUi ui;
+        EXPECT_EQ(LoadConfigWorkbook(c.path, *tables, ui), -1) << c.path;
+        EXPECT_EQ(ui.Messages(), Lines{c.message});
+    }
+    std::filesystem::remove_all(folder);
 }
 
 class ShippedWorkbook : public testing::Test {

@@ -8,9 +8,21 @@
 
 namespace vantaro {
 
+namespace {
+
+// The sample workbook is read once per test program; each wiring gets a copy of its tables.
+std::unique_ptr<ConfigTables> SampleTables(Ui& ui) {
+    static const std::unique_ptr<ConfigTables> loaded =
+        AppContext::LoadWorkbook(DefaultWorkbookPath(), ui);
+    if (!loaded) return nullptr;
+    return std::make_unique<ConfigTables>(*loaded);
+}
+
+}  // namespace
+
 SimulatedApp::SimulatedApp(Ui& ui, std::unique_ptr<ConfigTables> tables) {
     if (!tables) {
-        tables = AppContext::LoadWorkbook(DefaultWorkbookPath(), ui);
+        tables = SampleTables(ui);
         if (!tables) {
             ADD_FAILURE() << "the sample workbook does not load";
             return;

@@ -157,6 +157,20 @@ TEST(SimProgramTest, ServesItsDrivesOnThePrintedPathAndLink) {
     EXPECT_FALSE(std::filesystem::is_symlink(link));
 }
 
+// A second run opens the same pseudo-terminal again, with settings it already holds.
+TEST(SimProgramTest, AnswersTwoRunsOfTheCliInARow) {
+    SimProgram sim({"--drive", "1:KRX", "--workbook", VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun read = RunProgram(
+            VANTARO_CLI_PATH, {"read", "--device", path, "--node", "1", "--register", "0x3016"});
+        EXPECT_EQ(read.status, 0) << "run " << run << ": " << read.err;
+        EXPECT_EQ(read.out, "0x3016 1\n") << "run " << run;
+    }
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
 TEST(SimProgramTest, RefusesAFaultForADriveItDoesNotServe) {
     const ProgramRun run =
         RunProgram(VANTARO_SIM_PATH, {"--drive", "1:KRX", "--fault", "2:silent"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@ TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
     settings.BaudIndex = 3;
     settings.PortIndex = 1;
     settings.EepromMode = 1;
+    settings.EchoMode = 1;
     PortMap ports;
     ports.Set(0, "/dev/pts/7");
     CommSettingsDialog dialog(settings, ports);
@@ -48,6 +50,12 @@ TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
 
     lists[3]->setCurrentIndex(2);
     EXPECT_EQ(dialog.Chosen().ByteMode, 2);
+
+    QCheckBox* echo = dialog.findChild<QCheckBox*>();
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(echo->text(), "去除回显");
+    echo->setChecked(false);
+    EXPECT_EQ(dialog.Chosen().EchoMode, 0);
 }
 
 }  // namespace
