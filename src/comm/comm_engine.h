@@ -8,10 +8,10 @@
 
 #include "comm/clock.h"
 #include "comm/comm_settings.h"
+#include "comm/engine_lock.h"
 #include "comm/frame_link.h"
 #include "comm/frame_log_hook.h"
 #include "comm/no_reply_counts.h"
-#include "comm/port_lock.h"
 #include "comm/port_map.h"
 #include "comm/serial_port.h"
 #include "comm/task_class.h"
@@ -110,7 +110,7 @@ class CCommEngine {
     NoReplyCounts noReply_;
 
     // The port, the link on it and what the link reports to: guarded by the port lock.
-    mutable PortLock portLock_;
+    mutable EngineLock portLock_;
     LinkReports reports_;
     std::unique_ptr<FrameLink> link_;
 

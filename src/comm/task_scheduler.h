@@ -4,11 +4,11 @@
 
 #include "comm/clock.h"
 #include "comm/comm_task.h"
+#include "comm/engine_lock.h"
 #include "comm/frame_link.h"
 #include "comm/no_reply_counts.h"
 #include "comm/task_class.h"
 #include "comm/task_completion.h"
-#include "comm/task_lock.h"
 
 namespace vantaro {
 
@@ -91,7 +91,7 @@ class TaskScheduler {
     void PlaceAfterTransaction(CommTask* task);
 
     Clock& clock_;
-    TaskLock taskLock_;
+    EngineLock taskLock_;
     TaskEvent taskEvent_;
     TaskPool pools_[kTaskClassCount];
     TaskList writeQueue_;
