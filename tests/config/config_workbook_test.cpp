@@ -46,8 +46,8 @@ TEST(ConfigWorkbook, StopsAtTheFirstMissingSheetInStartUpOrder) {
     EXPECT_EQ(tables->functionCodes[0].GetCount(0), 1);
 }
 
-// A file that is not a workbook at all, or one that freexl cannot survive (found by fuzzing the
-// reader: it takes a process that reads it in place down with SIGSEGV).
+// A file that is not a workbook at all, one that freexl cannot survive (found by fuzzing the
+// reader: it takes a process that reads it in place down with SIGSEGV), or one with a huge cell.
 TEST(ConfigWorkbook, AFileTheReaderCannotTakeEndsInAMessage) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("vantaro-workbooks-" + std::to_string(::getpid()));
@@ -56,6 +56,7 @@ TEST(ConfigWorkbook, AFileTheReaderCannotTakeEndsInAMessage) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string missing = (folder / "missing.xls").string();
     const std::string directory = (folder / "folder.xls").string();
+    const std::string huge = std::string(CONFIG_FIXTURE_DIR) + "/huge_cell.xls";
     struct Case {
         std::string path;
         std::string message;
@@ -65,6 +66,8 @@ TEST(ConfigWorkbook, AFileTheReaderCannotTakeEndsInAMessage) {
         {fifo, "配置文件[" + fifo + "]不是普通文件,不能读取"},
         {directory, "配置文件[" + directory + "]不是普通文件,不能读取"},
         {CORRUPT_WORKBOOK, "加载功能码参数文件失败,[" CORRUPT_WORKBOOK "]的[KRX功能码]页面不存在"},
+        // freexl refuses it.
+        {huge, "加载功能码参数文件失败,[" + huge + "]的[KRX功能码]页面不存在"},
     };
     for (const Case& c : cases) {
         auto tables = std::make_unique<ConfigTables>();

@@ -118,6 +118,21 @@ TEST_F(NodeDiscovery, GoingOnlineOnAMissingPortFails) {
     EXPECT_EQ(ui.Messages().back(), "初始化串口失败,请检查一下软硬件的配置,在设置");
 }
 
+// 在线, 离线, 在线 on the same pseudo-terminal, then a discovery on it.
+TEST_F(NodeDiscovery, OnlineOfflineOnlineKeepsTheLine) {
+    AddDrive(2, 5);
+    app->Commands().OnOnline();
+    app->Commands().OnOffline();
+    EXPECT_FALSE(app->Commands().Online());
+    app->Commands().OnOnline();
+    EXPECT_TRUE(app->Commands().Online());
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+    ui.AnswerNodeRange(2, 2);
+    app->Commands().OnAddNode();
+    Pump();
+    EXPECT_EQ(app->Nodes().GetDriveType(2), 5u);
+}
+
 TEST_F(NodeDiscovery, ANodeThatStopsAnsweringIsDroppedAndReleased) {
     AddDrive(2, 5);
     AddDrive(4, 0);
