@@ -8,7 +8,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 export LSAN_OPTIONS="suppressions=$here/lsan.supp"
 status=0
-for name in receive_fuzzer workbook_fuzzer; do
+for name in receive_fuzzer param_file_fuzzer workbook_fuzzer; do
     binary="$build/fuzz/$name"
     regressions="$here/regressions/$name"
     mkdir -p "$regressions"

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 namespace vantaro {
 
 namespace {
@@ -15,30 +17,37 @@ std::size_t Utf8Length(unsigned char lead) {
     return 1;
 }
 
-class GbkCounter {
+// One character at a time from UTF-8 to GBK.
+class GbkConverter {
   public:
-    GbkCounter() : cd_(iconv_open("GBK", "UTF-8")) {}
-    ~GbkCounter() {
+    GbkConverter() : cd_(iconv_open("GBK", "UTF-8")) {}
+    ~GbkConverter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
     }
-    GbkCounter(const GbkCounter&) = delete;
-    GbkCounter& operator=(const GbkCounter&) = delete;
+    GbkConverter(const GbkConverter&) = delete;
+    GbkConverter& operator=(const GbkConverter&) = delete;
 
-    std::size_t Bytes(std::string_view character) {
-        if (character.size() == 1) return 1;
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) return 2;
+    // The GBK bytes of one character; empty when GBK cannot hold it.
+    std::string Convert(std::string_view character) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) return {};
         char in[4];
-        character.copy(in, character.size());
+        character.copy(in, std::min(character.size(), sizeof in));
         char out[8];
         char* inPtr = in;
         char* outPtr = out;
-        std::size_t inLeft = character.size();
+        std::size_t inLeft = std::min(character.size(), sizeof in);
         std::size_t outLeft = sizeof out;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-            return 2;
+            return {};
         }
-        return sizeof out - outLeft;
+        return std::string(out, sizeof out - outLeft);
+    }
+
+    std::size_t Bytes(std::string_view character) {
+        if (character.size() == 1) return 1;
+        const std::string bytes = Convert(character);
+        return bytes.empty() ? 2 : bytes.size();
     }
 
   private:
@@ -48,7 +57,7 @@ class GbkCounter {
 }  // namespace
 
 std::string FitFixedText(std::string_view utf8, std::size_t maxBytes) {
-    GbkCounter counter;
+    GbkConverter counter;
     std::size_t used = 0;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
@@ -60,6 +69,22 @@ std::string FitFixedText(std::string_view utf8, std::size_t maxBytes) {
         pos += length;
     }
     return std::string(utf8.substr(0, pos));
+}
+
+std::string ToGbk(std::string_view utf8) {
+    GbkConverter converter;
+    std::string gbk;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t length = Utf8Length(static_cast<unsigned char>(utf8[pos]));
+        if (pos + length > utf8.size()) length = utf8.size() - pos;
+        const std::string_view character = utf8.substr(pos, length);
+        const std::string bytes =
+            length == 1 ? std::string(character) : converter.Convert(character);
+        gbk += bytes.empty() ? std::string("?") : bytes;
+        pos += length;
+    }
+    return gbk;
 }
 
 }  // namespace vantaro

@@ -13,4 +13,8 @@ inline constexpr std::size_t kFixedTextBytes = 99;
 // between characters. A character GBK cannot hold counts as two bytes.
 std::string FitFixedText(std::string_view utf8, std::size_t maxBytes = kFixedTextBytes);
 
+// The GBK bytes of a UTF-8 text, for fields that leave the tool in GBK; a character GBK cannot
+// hold becomes '?'.
+std::string ToGbk(std::string_view utf8);
+
 }  // namespace vantaro

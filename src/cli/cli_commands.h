@@ -19,6 +19,9 @@ struct CliCommand {
 int RunRead(const std::vector<std::string>& args);
 int RunWrite(const std::vector<std::string>& args);
 int RunCheckWorkbook(const std::vector<std::string>& args);
+int RunScan(const std::vector<std::string>& args);
+int RunUpload(const std::vector<std::string>& args);
+int RunShowFile(const std::vector<std::string>& args);
 
 // Prints "vantaro-cli: <problem>" and the command's usage on stderr; returns kExitUsage.
 int UsageError(const CliCommand& command, const std::string& problem);

@@ -15,6 +15,12 @@ constexpr const char* kLineOptions =
 const CliCommand kCommands[] = {
     {"read", "read (--device PATH | --simulate) --node N --register R [--count C]", RunRead},
     {"write", "write (--device PATH | --simulate) --node N --register R --value V", RunWrite},
+    {"scan", "scan (--device PATH | --simulate) [--from A] [--to B] [--workbook PATH]", RunScan},
+    {"upload",
+     "upload (--device PATH | --simulate) --node N --out FILE [--workbook PATH] "
+     "[--password-stdin]",
+     RunUpload},
+    {"show-file", "show-file FILE [--workbook PATH] [--csv]", RunShowFile},
     {"check-workbook", "check-workbook PATH", RunCheckWorkbook},
 };
 
@@ -24,10 +30,11 @@ void PrintHelp(std::FILE* out) {
         std::fprintf(out, "  vantaro-cli %s\n", command.usage);
     }
     std::fprintf(out,
-                 "\nline options of read and write: %s\n"
+                 "\nline options of read, write, scan and upload: %s\n"
                  "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
                  "  that hands back what it sends)\n"
-                 "numbers are decimal or 0x hexadecimal\n",
+                 "numbers are decimal or 0x hexadecimal; upload --password-stdin reads the\n"
+                 "drive's password from the first line of standard input\n",
                  kLineOptions);
 }
 

@@ -10,6 +10,7 @@
 #include "base/console_ui.h"
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_line.h"
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
@@ -26,9 +27,7 @@ constexpr TaskClass kCliTaskClass = TaskClass::Page;
 constexpr int kMaxRegistersPerCliRead = 99;
 
 struct LineRequest {
-    std::string device;
-    bool simulate = false;  // --simulate: COM1 is the simulated bus started in process
-    CommSettings settings;
+    LineOptions line;
     Transaction transaction;
 };
 
@@ -69,26 +68,9 @@ void KeepFailureSentence(void* owner, const char* text, const uint8_t*, int32_t,
     }
 }
 
-std::optional<int32_t> IndexOf(const std::string& value,
-                               std::initializer_list<const char*> choices) {
-    int32_t index = 0;
-    for (const char* choice : choices) {
-        if (value == choice) return index;
-        ++index;
-    }
-    return std::nullopt;
-}
-
 // Parses the options shared by read and write; on a bad argument returns the usage status.
 std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, LineRequest& out) {
-    auto device = args.Get("device");
-    out.simulate = args.Has("simulate");
-    out.settings.EchoMode = args.Has("echo") ? kEchoRemoved : 0;
-    if (out.simulate && device) return UsageError(command, "give --device or --simulate, not both");
-    if (!out.simulate && (!device || device->empty())) {
-        return UsageError(command, "--device or --simulate is required");
-    }
-    out.device = device.value_or("");
+    if (auto status = ParseLineOptions(command, args, out.line)) return status;
     auto node = args.Get("node");
     auto reg = args.Get("register");
     if (!node) return UsageError(command, "--node is required");
@@ -99,20 +81,6 @@ std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, Lin
     if (!regValue) return UsageError(command, "--register must be 0 to 0xFFFF");
     out.transaction.node = static_cast<uint8_t>(*nodeValue);
     out.transaction.startRegister = static_cast<uint16_t>(*regValue);
-
-    const auto baud = IndexOf(args.Get("baud").value_or("19200"),
-                              {"38400", "19200", "9600", "4800", "2400", "1200"});
-    if (!baud) return UsageError(command, "--baud must be 38400, 19200, 9600, 4800, 2400 or 1200");
-    const auto parity = IndexOf(args.Get("parity").value_or("E"), {"N", "O", "E"});
-    if (!parity) return UsageError(command, "--parity must be N, O or E");
-    const auto mode = IndexOf(args.Get("mode").value_or("rtu"), {"rtu", "ascii7", "ascii8"});
-    if (!mode) return UsageError(command, "--mode must be rtu, ascii7 or ascii8");
-    out.settings.BaudIndex = *baud;
-    out.settings.ParityIndex = *parity;
-    out.settings.ByteMode = *mode;
-    if (!args.Positional().empty()) {
-        return UsageError(command, "unexpected argument " + args.Positional().front());
-    }
     return std::nullopt;
 }
 
@@ -122,14 +90,14 @@ std::optional<int> ParseLine(const CliCommand& command, const CliArgs& args, Lin
 int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     ConsoleUi ui(stderr);
     SharedCommSettings settings;
-    settings.Store(request.settings);
+    settings.Store(request.line.settings);
     PortMap ports;
-    ports.Set(0, request.device);
+    ports.Set(0, request.line.device);
     // Declared before the engine so that the bus outlives it.
     std::unique_ptr<sim::SimBus> simulated;
-    if (request.simulate) {
+    if (request.line.simulate) {
         sim::SimLineOptions line;
-        line.framing = static_cast<sim::SimFraming>(request.settings.ByteMode);
+        line.framing = static_cast<sim::SimFraming>(request.line.settings.ByteMode);
         simulated = sim::StartSimulatedLine(DefaultWorkbookPath(), ui, stderr, line);
         if (!simulated) return kExitFailed;
         ports.Set(0, simulated->DevicePath());
@@ -177,20 +145,12 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     return kExitOk;
 }
 
-const std::vector<std::string> kLineOptionNames = {"device", "node",   "register",
-                                                   "baud",   "parity", "mode"};
-
-std::vector<std::string> With(std::vector<std::string> names, const char* extra) {
-    names.push_back(extra);
-    return names;
-}
-
 }  // namespace
 
 int RunRead(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("read");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "count"), {"simulate", "echo"})) {
+    if (!args.Parse(words, LineOptionNames({"node", "register", "count"}), LineFlagNames())) {
         return UsageError(command, args.Error());
     }
     LineRequest request;
@@ -214,7 +174,7 @@ int RunRead(const std::vector<std::string>& words) {
 int RunWrite(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("write");
     CliArgs args;
-    if (!args.Parse(words, With(kLineOptionNames, "value"), {"simulate", "echo"})) {
+    if (!args.Parse(words, LineOptionNames({"node", "register", "value"}), LineFlagNames())) {
         return UsageError(command, args.Error());
     }
     LineRequest request;

@@ -54,6 +54,7 @@ bool TaskScheduler::ValidAdd(TaskClass taskClass, int node, const Completion& do
 
 CommTask* TaskScheduler::NewRecord(TaskClass taskClass) {
     TaskPool& pool = PoolOf(taskClass);
+    if (pool.count >= pool.capacity) CompactPool(pool);
     if (pool.count >= pool.capacity) return nullptr;
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
@@ -88,7 +89,11 @@ int TaskScheduler::AddRange(TaskClass taskClass, int node, int function, int fir
     count &= 0xFF;
     if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    if (PoolOf(taskClass).count + count >= PoolOf(taskClass).capacity) return -1;
+    TaskPool& pool = PoolOf(taskClass);
+    // A completion that queues the next block of its chain finds the tasks of the block just
+    // answered still counted: they are reclaimed first.
+    if (pool.count + count >= pool.capacity) CompactPool(pool);
+    if (pool.count + count >= pool.capacity) return -1;
     for (int i = 0; i < count; ++i) {
         if (Add(taskClass, node, function, firstReg + i, done, value) != 0) return -1;
     }

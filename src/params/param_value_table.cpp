@@ -51,6 +51,13 @@ void ParamValueTable::Clear() {
     groupState_ = {};
 }
 
+void ParamValueTable::CopyFrom(const ParamValueTable& other) {
+    table_ = other.table_;
+    node_ = other.node_;
+    values_ = other.values_;
+    groupState_ = other.groupState_;
+}
+
 GroupState ParamValueTable::GetGroupState(int group) const {
     return GroupExists(group) ? groupState_[group] : GroupState::NoGroup;
 }

@@ -43,6 +43,8 @@ class ParamValueTable {
     // moving the page mark of the node table. Rebinding the same node keeps the values.
     int BindNode(int address);
     void Clear();
+    // Takes the other table's definitions, node, values and group states.
+    void CopyFrom(const ParamValueTable& other);
 
     const FunctionCodeTable* Table() const { return table_; }
     int Node() const { return node_; }

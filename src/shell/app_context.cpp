@@ -21,8 +21,9 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       engine_(std::make_unique<CCommEngine>(settings_, ports_, ui, std::move(port), clock)),
       commands_(*engine_, settings_, nodes_, tables_->monitor, owner_, progress_, selection_, ui),
       pageTable_(nodes_, tables_->functionCodes),
-      page_(*engine_, settings_, nodes_, tables_->functionCodes, pageTable_, owner_, progress_,
-            ui) {
+      page_(*engine_, settings_, nodes_, tables_->functionCodes, pageTable_, owner_, progress_, ui),
+      transferTable_(nodes_, tables_->functionCodes),
+      upload_(*engine_, nodes_, commands_, pageTable_, transferTable_, owner_, progress_, ui) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);

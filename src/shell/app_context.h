@@ -11,6 +11,7 @@
 #include "comm/port_map.h"
 #include "comm/serial_port.h"
 #include "config/config_workbook.h"
+#include "files/param_upload.h"
 #include "log/frame_log.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
@@ -54,6 +55,9 @@ class AppContext {
     FrameLog& Log() { return log_; }
     ParamValueTable& PageTable() { return pageTable_; }
     ParamPage& Page() { return page_; }
+    // Upload and download fill it from the drive.
+    ParamValueTable& TransferTable() { return transferTable_; }
+    ParamUpload& Upload() { return upload_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -68,6 +72,8 @@ class AppContext {
     NodeCommands commands_;
     ParamValueTable pageTable_;
     ParamPage page_;
+    ParamValueTable transferTable_;
+    ParamUpload upload_;
 };
 
 }  // namespace vantaro

@@ -43,6 +43,8 @@ void CMainFrame::Route(int id) {
             OpenScope(id);
             break;
         case cmd::kUpload:
+            context_.Upload().OnUpload();
+            break;
         case cmd::kDownload:
             ShowNotBuilt(id);
             break;

@@ -171,6 +171,30 @@ TEST(SimProgramTest, AnswersTwoRunsOfTheCliInARow) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
+// The password of a locked drive comes on standard input and is never shown.
+TEST(SimProgramTest, UploadOfALockedDriveTakesThePasswordFromStandardInput) {
+    SimProgram sim({"--drive", "2:KRM:password=812", "--workbook", VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("vantaro-locked-" + std::to_string(getpid()) + ".krmg"))
+                                 .string();
+    const std::vector<std::string> upload = {"upload", "--device", path, "--node",
+                                             "2",      "--out",    file, "--password-stdin"};
+    const ProgramRun wrong = RunProgram(VANTARO_CLI_PATH, upload, "813\n");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("密码输入不正确,请重新输入"), std::string::npos) << wrong.err;
+    const ProgramRun right = RunProgram(VANTARO_CLI_PATH, upload, "812\n");
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    for (const ProgramRun& run : {wrong, right}) {
+        EXPECT_EQ(run.out.find("81"), std::string::npos);
+        EXPECT_EQ(run.err.find("81"), std::string::npos);
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
 TEST(SimProgramTest, RefusesAFaultForADriveItDoesNotServe) {
     const ProgramRun run =
         RunProgram(VANTARO_SIM_PATH, {"--drive", "1:KRX", "--fault", "2:silent"});

@@ -7,12 +7,16 @@
 
 namespace vantaro {
 
-ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& input) {
     ProgramRun run;
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        return run;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -22,8 +26,12 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
         execv(path.c_str(), argv.data());
         _exit(127);
     }
+    close(in[0]);
     close(out[1]);
     close(err[1]);
+    // The input fits the pipe's buffer: it is written whole before the output is read.
+    (void)!write(in[1], input.data(), input.size());
+    close(in[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
     char buffer[4096];

@@ -11,7 +11,9 @@ struct ProgramRun {
     std::string err;  // standard error
 };
 
-// Runs a program with arguments (no shell) and collects its output and exit status.
-ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args);
+// Runs a program with arguments (no shell), input on its standard input, and collects its
+// output and exit status.
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                      const std::string& input = "");
 
 }  // namespace vantaro

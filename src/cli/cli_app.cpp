@@ -1,0 +1,41 @@
+#include "cli/cli_app.h"
+
+#include "comm/posix_serial_port.h"
+#include "sim/simulated_line.h"
+
+namespace vantaro {
+
+namespace {
+constexpr int kSettleLimitMs = 3600 * 1000;
+}
+
+std::unique_ptr<CliApp> CliApp::Start(const LineOptions& line, const std::string& workbook,
+                                      CliUi& ui) {
+    std::unique_ptr<ConfigTables> tables = AppContext::LoadWorkbook(workbook, ui);
+    if (!tables) return nullptr;
+    std::unique_ptr<CliApp> cli(new CliApp);
+    cli->ports_.Set(0, line.device);
+    if (line.simulate) {
+        sim::SimLineOptions options;
+        options.framing = static_cast<sim::SimFraming>(line.settings.ByteMode);
+        cli->bus_ = sim::StartSimulatedLine(workbook, ui, stderr, options);
+        if (!cli->bus_) return nullptr;
+        cli->ports_.Set(0, cli->bus_->DevicePath());
+    }
+    cli->app_ = std::make_unique<AppContext>(std::move(tables), cli->ports_, ui,
+                                             std::make_unique<PosixSerialPort>(), cli->clock_);
+    cli->app_->Settings().Store(line.settings);
+    if (!cli->app_->Start()) return nullptr;
+    return cli;
+}
+
+// The wiring goes before the bus, whose line it holds open.
+CliApp::~CliApp() {
+    app_.reset();
+}
+
+bool CliApp::Settle(CliUi& ui) {
+    return ui.RunUntil([this] { return !app_->Progress().OperationInProgress(); }, kSettleLimitMs);
+}
+
+}  // namespace vantaro

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+#include "cli/cli_commands.h"
+#include "comm/comm_settings.h"
+
+namespace vantaro {
+
+// The line a command talks on: a device, or the simulated bus, and the settings.
+struct LineOptions {
+    std::string device;
+    bool simulate = false;  // --simulate: COM1 is the simulated bus started in process
+    CommSettings settings;
+};
+
+// The options that take a value, and the flags, of every command that uses the line.
+std::vector<std::string> LineOptionNames(std::vector<std::string> more = {});
+std::vector<std::string> LineFlagNames(std::vector<std::string> more = {});
+
+// Reads the line options; on a bad one returns the usage status after its message.
+std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& args,
+                                    LineOptions& out);
+
+}  // namespace vantaro

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "comm/task_completion.h"
+
+namespace vantaro {
+
+class CCommEngine;
+class CProgressDlg;
+class NodeCommands;
+class NodeTable;
+class ParamValueTable;
+class ProgressOwner;
+class Ui;
+
+// Consecutive registers of one group the upload reads in one request: positions first..last.
+struct UploadBlock {
+    int group = 0;
+    int first = 0;
+    int last = 0;
+    bool operator==(const UploadBlock&) const = default;
+};
+
+// The next block to read from position (group, position) on: groups loaded or without
+// definitions are passed, so are hidden parameters; up to 16 positions of consecutive
+// registers. Nothing when every group is loaded.
+std::optional<UploadBlock> NextUploadBlock(const ParamValueTable& table, int group, int position);
+
+// "上传到上位机": saves every parameter of the page's drive into a parameter file. Groups the
+// page has loaded are taken as they are, the others read from the drive block by block; the
+// file is written on the window thread once the last value is in. The window and vantaro-cli
+// both run it; public members run on the window thread.
+class ParamUpload {
+  public:
+    ParamUpload(CCommEngine& engine, NodeTable& nodes, NodeCommands& commands,
+                ParamValueTable& pageTable, ParamValueTable& transferTable, ProgressOwner& owner,
+                CProgressDlg& progress, Ui& ui);
+    ParamUpload(const ParamUpload&) = delete;
+    ParamUpload& operator=(const ParamUpload&) = delete;
+
+    // The command: the checks, the save dialog, then the upload.
+    void OnUpload();
+
+    // Told, on the window thread, when an upload that got past its dialog ends: true when the
+    // file was written.
+    void ListenFinished(std::function<void(bool written)> listener) {
+        finished_ = std::move(listener);
+    }
+
+  private:
+    // The upload's completion context: the block, and how often its register was retried.
+    struct BlockReply {
+        uint8_t group;
+        uint8_t last;
+        uint8_t count;
+        uint8_t retry;
+    };
+
+    bool AddBlock(const UploadBlock& block);
+    void OnBlockReply(const BlockReply& block, const Reply& reply);
+    void OnBlockDone(const BlockReply& block);
+    void FailBlock(const BlockReply& block, const std::string& message);
+    void BeginGroupProgress(int group);
+    void WriteFileAndFinish();
+    void Finish(bool written);
+
+    CCommEngine& engine_;
+    NodeTable& nodes_;
+    NodeCommands& commands_;
+    ParamValueTable& page_;
+    ParamValueTable& transfer_;
+    ProgressOwner& owner_;
+    CProgressDlg& progress_;
+    Ui& ui_;
+    std::function<void(bool)> finished_;
+
+    std::string path_;
+    uint32_t driveType_ = 0;
+    uint8_t node_ = 0;
+    // The current block's replies: completions only, one block at a time.
+    int received_ = 0;
+    bool failed_ = false;
+    int32_t lastError_ = 0;
+};
+
+}  // namespace vantaro
