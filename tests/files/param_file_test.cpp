@@ -14,6 +14,7 @@
 #include "config/isolated_run.h"
 #include "files/param_file.h"
 #include "files/param_file_types.h"
+#include "files/param_listing.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
 #include "scripted_ui.h"
@@ -224,6 +225,33 @@ TEST(ParamFileTypes, ExtensionsAndDescriptions) {
     EXPECT_STREQ(ParamFileTypeOf(3)->description, "KRX_150类型中频变频器, 高性能,输出频率高");
     EXPECT_STREQ(ParamFileTypeOf(7)->saveFilter, "KRS通用型(*.krsg)|*.krsg||");
     EXPECT_EQ(ParamFileTypeOf(8), nullptr);
+}
+
+TEST(ParamListing, ShowsDisplayUnitsAndQuotesCsvFields) {
+    std::array<FunctionCodeTable, kDriveTypeCount> tables;
+    FunctionCodeTable& t = tables[0];
+    t.AddFunctionCode(0, 0, 0, "方式", 1, 1, 0, 0, kEnumKind);
+    t.AddDescLine(0, 0, "0:关");
+    t.AddDescLine(0, 0, "1:开, \"快\"");
+    t.AddFunctionCode(0, 1, 5, "频率", 500, 100, 0, 0, kDecimalKind);
+    t.AddFunctionCode(0, 2, 6, "字", 0x1A, 1, 0, 0, kHexKind);
+    NodeTable nodes;
+    ParamValueTable table(nodes, tables);
+    table.BindType(&tables[0]);
+    table.SetValue(0, 0, 0, 0);
+    table.SetValue(0, 1, 500, 0);
+    table.SetValue(0, 2, 0x1B, 0);
+    table.SetGroupState(0, GroupState::Loaded);
+    const std::vector<ParamListingRow> rows = ListParameters(table);
+    EXPECT_EQ(ListingText(rows),
+              "功能码\t名称\t当前值\t缺省值\t不同\n"
+              "P0.00\t方式\t0:关\t1:开, \"快\"\t*\n"
+              "P0.05\t频率\t5.00\t5.00\t\n"
+              "P0.06\t字\t0x001B\t0x001A\t*\n");
+    EXPECT_EQ(ListingCsv(rows).substr(ListingCsv(rows).find("\r\n") + 2),
+              "P0.00,方式,0:关,\"1:开, \"\"快\"\"\",*\r\n"
+              "P0.05,频率,5.00,5.00,\r\n"
+              "P0.06,字,0x001B,0x001A,*\r\n");
 }
 
 }  // namespace
