@@ -20,12 +20,15 @@ bool ShowBox(QWidget* parent, const std::string& text, bool withCancel) {
     return ShowWarning(parent, kMessageCaption, QString::fromStdString(text), withCancel);
 }
 
-// "Text files|*.txt;*.log||" as Qt writes it: "Text files (*.txt *.log)".
+// "Text files|*.txt;*.log||" as Qt writes it: "Text files (*.txt *.log)". A description that
+// already ends with its patterns in brackets ("KRX通用型(*.krxg)") is taken as it is.
 QString QtFilter(const std::string& filter) {
     const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = "(" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + " " + patterns);
+    }
     return filters.join(";;");
 }
 
