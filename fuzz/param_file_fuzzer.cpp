@@ -1,32 +1,22 @@
 // Reads arbitrary bytes as a parameter file of drive type 0, against definitions with a
 // signed, a hidden, a fraction and a relatively bounded parameter. A bad file must end in the
 // reader's message and an empty table, never in a crash.
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "base/console_ui.h"
 #include "config/function_code_table.h"
 #include "files/param_file.h"
+#include "fuzz_support.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
 
 namespace vantaro {
 
 namespace {
-
-class CountingUi : public ConsoleUi {
-  public:
-    CountingUi() : ConsoleUi(stderr) {}
-    void message(const std::string&) override { ++messages; }
-    int messages = 0;
-};
 
 std::array<FunctionCodeTable, kDriveTypeCount> Definitions() {
     std::array<FunctionCodeTable, kDriveTypeCount> tables;
@@ -48,19 +38,8 @@ std::array<FunctionCodeTable, kDriveTypeCount> Definitions() {
     return tables;
 }
 
-// The file each input is written to; removed when the fuzzer ends.
-struct InputFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("vantaro-param-fuzz-" + std::to_string(::getpid()) + ".krxg"))
-                           .string();
-    ~InputFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
-
 void FuzzParamFile(const uint8_t* data, size_t size) {
-    static const InputFile file;
+    static const InputFile file("vantaro-param-fuzz.krxg");
     static const std::array<FunctionCodeTable, kDriveTypeCount> definitions = Definitions();
     {
         std::ofstream out(file.path, std::ios::binary | std::ios::trunc);

@@ -9,39 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "base/console_ui.h"
 #include "config/config_workbook.h"
+#include "fuzz_support.h"
 
 namespace vantaro {
 
 namespace {
 
-// Counts the messages instead of printing them.
-class CountingUi : public ConsoleUi {
-  public:
-    CountingUi() : ConsoleUi(stderr) {}
-    void message(const std::string&) override { ++messages; }
-    int messages = 0;
-};
-
-// The file each input is written to; removed when the fuzzer ends.
-struct WorkbookFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("vantaro-workbook-fuzz-" + std::to_string(::getpid()) + ".xls"))
-                           .string();
-    ~WorkbookFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
-
 const std::string& WorkbookPath() {
-    static const WorkbookFile file;
+    static const InputFile file("vantaro-workbook-fuzz.xls");
     return file.path;
 }
 

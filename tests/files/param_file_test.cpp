@@ -130,7 +130,8 @@ struct CorruptFile {
     friend void PrintTo(const CorruptFile& c, std::ostream* os) { *os << c.name; }
 };
 
-class CorruptParamFile : public ParamFileTest, public ::testing::WithParamInterface<CorruptFile> {};
+// The parameter interface first, for the sanitizer's type check of the test class.
+class CorruptParamFile : public ::testing::WithParamInterface<CorruptFile>, public ParamFileTest {};
 
 TEST_P(CorruptParamFile, IsRefusedWithItsMessageAndTheTableEmpty) {
     const std::string path = Path("drive.krxg");
