@@ -34,8 +34,12 @@ CliApp::~CliApp() {
     app_.reset();
 }
 
+// An operation has ended when its flag is free and its progress window closed: the window
+// closes with the operation's last post, which may start the next one.
 bool CliApp::Settle(CliUi& ui) {
-    return ui.RunUntil([this] { return !app_->Progress().OperationInProgress(); }, kSettleLimitMs);
+    return ui.RunUntil(
+        [this] { return !app_->Progress().OperationInProgress() && !app_->Progress().IsOpen(); },
+        kSettleLimitMs);
 }
 
 }  // namespace vantaro

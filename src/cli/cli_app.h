@@ -23,7 +23,8 @@ class CliApp {
     ~CliApp();
 
     AppContext& App() { return *app_; }
-    // Runs posted work until no long operation runs any more (an hour at the most).
+    // Runs posted work until no long operation runs any more and its window has closed (an
+    // hour at the most).
     bool Settle(CliUi& ui);
 
   private:

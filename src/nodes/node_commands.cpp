@@ -200,6 +200,9 @@ void NodeCommands::OnDiscoveryReply(const DiscoveryRange& range, const Reply& re
 }
 
 void NodeCommands::FinishDiscovery(int start, int end) {
+    // The operation ends first: the page the choice below starts on the window thread must
+    // find it free, or it would ignore its node.
+    progress_.EndOperation();
     // The page node is the window thread's: the choice is made there, as the window closes.
     owner_.PostEnd([this, start, end] {
         if (selection_.HasPageNode()) return;
@@ -210,7 +213,6 @@ void NodeCommands::FinishDiscovery(int start, int end) {
             }
         }
     });
-    progress_.EndOperation();
 }
 
 void NodeCommands::SelectDefaultNode(int address) {
