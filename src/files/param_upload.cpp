@@ -175,8 +175,8 @@ void ParamUpload::OnBlockReply(const BlockReply& block, const Reply& reply) {
         failed_ = true;
         ++received_;
         if (received_ >= block.count) {
-            FailBlock(block, FormatText("功能码为[P%X.%d], 重试失败, 失败原因为[添加任务失败]", g,
-                                        block.last));
+            FailBlock(
+                FormatText("功能码为[P%X.%d], 重试失败, 失败原因为[添加任务失败]", g, block.last));
         }
         return;
     }
@@ -184,8 +184,8 @@ void ParamUpload::OnBlockReply(const BlockReply& block, const Reply& reply) {
     if (reply.result != result::kOk) lastError_ = reply.result;
     ++received_;
     if (received_ >= block.count) {
-        FailBlock(block, FormatText("获取功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
-                                    block.last, ResultText(lastError_)));
+        FailBlock(FormatText("获取功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g, block.last,
+                             ResultText(lastError_)));
     }
 }
 
@@ -215,7 +215,7 @@ void ParamUpload::OnBlockDone(const BlockReply& block) {
     }
 }
 
-void ParamUpload::FailBlock(const BlockReply&, const std::string& message) {
+void ParamUpload::FailBlock(const std::string& message) {
     owner_.ShowMessageLater(message);
     owner_.PostEnd([this] { Finish(false); });
     progress_.EndOperation();

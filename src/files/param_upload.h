@@ -63,7 +63,7 @@ class ParamUpload {
     bool AddBlock(const UploadBlock& block);
     void OnBlockReply(const BlockReply& block, const Reply& reply);
     void OnBlockDone(const BlockReply& block);
-    void FailBlock(const BlockReply& block, const std::string& message);
+    void FailBlock(const std::string& message);
     void BeginGroupProgress(int group);
     void WriteFileAndFinish();
     void Finish(bool written);
