@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,14 +76,18 @@ class OpenFile {
     int fd_;
 };
 
-// After the records: every visible parameter present, every freely readable one in range.
-int CheckReadValues(ParamValueTable& table, Ui& ui) {
+// Which positions of each group the file held a record for.
+using RecordSet = std::array<std::bitset<kMaxParamsPerGroup>, kGroupCount>;
+
+// After the records: every visible parameter present, every freely readable one in range. A
+// group with only some of its records is refused too: a download would otherwise write the
+// empty value of each missing one.
+int CheckReadValues(ParamValueTable& table, const RecordSet& received, Ui& ui) {
     const FunctionCodeTable* defs = table.Table();
     for (int g = 0; g < kGroupCount; ++g) {
         for (int i = 0; i < defs->GetCount(g); ++i) {
             const FunctionCodeDef* def = defs->Find(g, i);
-            if (table.GetGroupState(g) != GroupState::Loaded &&
-                def->readLevel != kHiddenReadLevel) {
+            if (!received[g][i] && def->readLevel != kHiddenReadLevel) {
                 ui.message(FormatText("功能码[P%X.%02d]需要读入, 但是文件中没有", g, i));
                 return -1;
             }
@@ -106,9 +112,8 @@ int CheckReadValues(ParamValueTable& table, Ui& ui) {
     return 0;
 }
 
-int ReadRecords(int fd, long long size, ParamValueTable& table, Ui& ui) {
+int ReadRecords(int fd, long long size, ParamValueTable& table, RecordSet& received, Ui& ui) {
     const FunctionCodeTable* defs = table.Table();
-    bool received[kGroupCount] = {};
     for (long long offset = kParamFileHeaderSize; size > offset; offset += kParamFileRecordSize) {
         unsigned char record[kParamFileRecordSize];
         int error = 0;
@@ -134,10 +139,10 @@ int ReadRecords(int fd, long long size, ParamValueTable& table, Ui& ui) {
             return -1;
         }
         table.SetValue(g, i, value, 0);
-        received[g] = true;
+        received[g][i] = true;
     }
     for (int g = 0; g < kGroupCount; ++g) {
-        if (received[g]) table.SetGroupState(g, GroupState::Loaded);
+        if (received[g].any()) table.SetGroupState(g, GroupState::Loaded);
     }
     return 0;
 }
@@ -209,8 +214,9 @@ int ReadParamFile(const std::string& path, uint32_t expectedType, ParamValueTabl
         return -1;
     }
     // The caller binds the table to the type's definitions; without them nothing can be read.
-    if (table.Table() == nullptr || ReadRecords(file.fd(), size, table, ui) != 0 ||
-        CheckReadValues(table, ui) != 0) {
+    RecordSet received;
+    if (table.Table() == nullptr || ReadRecords(file.fd(), size, table, received, ui) != 0 ||
+        CheckReadValues(table, received, ui) != 0) {
         table.Clear();
         return -1;
     }

@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptFile{"MissingGroup",
                     [](Bytes b) { return b.substr(0, 100 + 8 * 3) + b.substr(140); }, 0,
                     "功能码[P1.00]需要读入, 但是文件中没有"},
+        // The group is there, one of its parameters is not.
+        CorruptFile{"RecordMissingInAGroup",
+                    [](Bytes b) { return b.substr(0, 100 + 8 * 4) + b.substr(100 + 8 * 5); }, 0,
+                    "功能码[P1.01]需要读入, 但是文件中没有"},
         CorruptFile{"ValueAboveItsMaximum", [](Bytes b) { return WithRecord(b, 0x00000, 101); }, 0,
                     "功能码[P0.00]的值为[101], 超出了最大值[100]与最小值[0]的范围, 读文件失败"},
         CorruptFile{"FractionAboveItsMaximum", [](Bytes b) { return WithRecord(b, 0x00003, 1001); },
