@@ -23,6 +23,10 @@ bool ConsoleUi::selectChannels(ChannelSelection&) {
     return false;
 }
 
+std::optional<std::string> ConsoleUi::openFileName(const std::string&) {
+    return std::nullopt;
+}
+
 std::optional<std::string> ConsoleUi::saveFileName(const std::string&, const std::string&,
                                                    const std::string&) {
     return std::nullopt;

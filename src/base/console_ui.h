@@ -22,6 +22,7 @@ class ConsoleUi : public Ui {
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExtension,
                                             const std::string& startPath) override;
+    std::optional<std::string> openFileName(const std::string& filter) override;
     std::optional<uint16_t> askPassword() override;
     bool editEnum(ParamEditRecord& record) override;
     bool editDecimal(ParamEditRecord& record) override;

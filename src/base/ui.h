@@ -44,6 +44,10 @@ class Ui {
                                                     const std::string& defaultExtension,
                                                     const std::string& startPath) = 0;
 
+    // An open-file dialog for an existing file, the read-only box hidden; the filter as for
+    // saveFileName. Nothing on Cancel.
+    virtual std::optional<std::string> openFileName(const std::string& filter) = 0;
+
     // "密码设定": the password 0..65535; nothing on Cancel. The dialog refuses bad entries
     // itself (see params/password_entry.h).
     virtual std::optional<uint16_t> askPassword() = 0;

@@ -21,6 +21,7 @@ int RunWrite(const std::vector<std::string>& args);
 int RunCheckWorkbook(const std::vector<std::string>& args);
 int RunScan(const std::vector<std::string>& args);
 int RunUpload(const std::vector<std::string>& args);
+int RunDownload(const std::vector<std::string>& args);
 int RunShowFile(const std::vector<std::string>& args);
 
 // Prints "vantaro-cli: <problem>" and the command's usage on stderr; returns kExitUsage.

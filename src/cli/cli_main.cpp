@@ -20,6 +20,10 @@ const CliCommand kCommands[] = {
      "upload (--device PATH | --simulate) --node N --out FILE [--workbook PATH] "
      "[--password-stdin]",
      RunUpload},
+    {"download",
+     "download (--device PATH | --simulate) --node N --file FILE [--workbook PATH] "
+     "[--password-stdin] [--dry-run]",
+     RunDownload},
     {"show-file", "show-file FILE [--workbook PATH] [--csv]", RunShowFile},
     {"check-workbook", "check-workbook PATH", RunCheckWorkbook},
 };
@@ -30,11 +34,11 @@ void PrintHelp(std::FILE* out) {
         std::fprintf(out, "  vantaro-cli %s\n", command.usage);
     }
     std::fprintf(out,
-                 "\nline options of read, write, scan and upload: %s\n"
+                 "\nline options of read, write, scan, upload and download: %s\n"
                  "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
                  "  that hands back what it sends)\n"
-                 "numbers are decimal or 0x hexadecimal; upload --password-stdin reads the\n"
-                 "drive's password from the first line of standard input\n",
+                 "numbers are decimal or 0x hexadecimal; --password-stdin of upload and download\n"
+                 "reads the drive's password from the first line of standard input\n",
                  kLineOptions);
 }
 

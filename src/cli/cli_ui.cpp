@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "base/channel_selection.h"
+
 namespace vantaro {
 
 namespace {
@@ -37,6 +39,19 @@ void CliUi::post(std::function<void()> fn) {
 bool CliUi::askNodeRange(NodeRange& range) {
     if (!answers_.nodeRange) return false;
     range = *answers_.nodeRange;
+    return true;
+}
+
+bool CliUi::selectChannels(ChannelSelection& selection) {
+    if (answers_.selection.empty()) return false;
+    selection.Start();
+    for (uint32_t value : answers_.selection) {
+        for (int index : selection.ShownItems()) {
+            if (selection.ItemAt(index).value != value) continue;
+            selection.SelectOffered(index);
+            selection.AddSelected(*this);
+        }
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/progress_window.h"
 #include "base/ui.h"
@@ -23,6 +24,9 @@ class CliUi : public Ui {
         std::optional<NodeRange> nodeRange;
         std::optional<std::string> saveFileName;
         std::optional<uint16_t> password;
+        std::optional<std::string> openFileName;
+        // The values the selection dialog chooses, of those it offers.
+        std::vector<uint32_t> selection;
     };
 
     explicit CliUi(Answers answers);
@@ -32,11 +36,14 @@ class CliUi : public Ui {
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
     bool askNodeRange(NodeRange& range) override;
-    bool selectChannels(ChannelSelection&) override { return false; }
+    bool selectChannels(ChannelSelection& selection) override;
     ProgressWindow& progressWindow() override { return progress_; }
     std::optional<std::string> saveFileName(const std::string&, const std::string&,
                                             const std::string&) override {
         return answers_.saveFileName;
+    }
+    std::optional<std::string> openFileName(const std::string&) override {
+        return answers_.openFileName;
     }
     std::optional<uint16_t> askPassword() override { return answers_.password; }
     bool editEnum(ParamEditRecord&) override { return false; }

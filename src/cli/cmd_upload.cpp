@@ -1,13 +1,11 @@
 // upload: a drive's whole parameter set into a parameter file, by the tool's own upload.
-#include <unistd.h>
-
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "cli/cli_app.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_line.h"
+#include "cli/password_stdin.h"
 #include "config/drive_types.h"
 #include "config/workbook_path.h"
 #include "files/param_upload.h"
@@ -15,24 +13,8 @@
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
 #include "params/param_page.h"
-#include "params/password_entry.h"
 
 namespace vantaro {
-
-namespace {
-
-// The password comes on the first line of standard input, never on the command line, where
-// every user of the machine could read it.
-std::optional<uint16_t> ReadPassword(bool asked, std::string& refusal) {
-    if (!asked) return std::nullopt;
-    std::string typed;
-    std::getline(std::cin, typed);
-    const PasswordVerdict verdict = CheckPasswordText(typed);
-    if (!verdict.password) refusal = verdict.refusal;
-    return verdict.password;
-}
-
-}  // namespace
 
 int RunUpload(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("upload");
@@ -48,15 +30,19 @@ int RunUpload(const std::vector<std::string>& words) {
     const auto out = args.Get("out");
     if (!out || out->empty()) return UsageError(command, "--out is required");
     std::string refusal;
-    const std::optional<uint16_t> password = ReadPassword(args.Has("password-stdin"), refusal);
+    const std::optional<uint16_t> password =
+        ReadPasswordFromStdin(args.Has("password-stdin"), refusal);
     if (!refusal.empty()) {
         std::fprintf(stderr, "vantaro-cli: %s\n", refusal.c_str());
         return kExitUsage;
     }
 
     const int address = static_cast<int>(*node);
-    CliUi ui(
-        {.nodeRange = NodeRange{address, address}, .saveFileName = *out, .password = password});
+    CliUi::Answers answers;
+    answers.nodeRange = NodeRange{address, address};
+    answers.saveFileName = *out;
+    answers.password = password;
+    CliUi ui(answers);
     auto cli = CliApp::Start(line, args.Get("workbook").value_or(DefaultWorkbookPath()), ui);
     if (!cli) return kExitFailed;
     AppContext& app = cli->App();

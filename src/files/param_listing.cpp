@@ -2,8 +2,8 @@
 
 #include "base/format_text.h"
 #include "config/function_code_table.h"
+#include "files/display_text.h"
 #include "params/param_value_table.h"
-#include "params/value_format.h"
 
 namespace vantaro {
 
@@ -11,40 +11,15 @@ namespace {
 
 const char* const kHeader[] = {"功能码", "名称", "当前值", "缺省值", "不同"};
 
-// A stored value as the page shows it; an enumeration by its line when it has one.
-std::string DisplayText(const FunctionCodeDef& def, int32_t value) {
-    if (def.valueKind == kEnumKind) {
-        for (const std::string& line : def.descLines) {
-            const std::optional<int32_t> stands = EnumLineValue(line);
-            if (stands && *stands == value) return line;
-        }
-    }
-    if (def.valueKind == kHexKind && def.ratio == 1) {
-        return FormatText("0x%04X", static_cast<unsigned>(value) & 0xFFFF);
-    }
-    return FormatScaledValue(def.ratio, value);
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::vector<std::string> Fields(const ParamListingRow& row) {
     return {row.code, row.name, row.value, row.defaultValue, row.differs ? "*" : ""};
 }
 
 std::string Join(const std::vector<std::string>& fields, const char* separator, bool csv) {
+    if (csv) return CsvLine(fields);
     std::string line;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line += separator;
-        line += csv ? CsvField(fields[i]) : fields[i];
-    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        line += (i > 0 ? separator : "") + fields[i];
     return line;
 }
 
@@ -71,7 +46,7 @@ std::vector<ParamListingRow> ListParameters(const ParamValueTable& table) {
             if (def.readLevel == kHiddenReadLevel || def.ratio == 0) continue;
             const int32_t value = table.GetValue(g, i).value;
             rows.push_back({FormatText("P%X.%02d", g, def.subCode), def.name,
-                            DisplayText(def, value), DisplayText(def, def.defaultValue),
+                            DisplayValueText(def, value), DisplayValueText(def, def.defaultValue),
                             value != def.defaultValue});
         }
     }

@@ -34,27 +34,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::optional<UploadBlock> NextUploadBlock(const ParamValueTable& table, int group, int position) {
-    const FunctionCodeTable* defs = table.Table();
-    if (defs == nullptr) return std::nullopt;
-    for (int g = group; g < kGroupCount; ++g) {
-        const int count = defs->GetCount(g);
-        if (count == 0 || table.GetGroupState(g) == GroupState::Loaded) continue;
-        int first = g == group ? position : 0;
-        while (first < count && defs->Find(g, first)->readLevel == kHiddenReadLevel)
-            ++first;
-        if (first >= count) continue;
-        int last = first;
-        while (last + 1 < count && last + 1 - first < kMaxRegistersPerRead &&
-               defs->Find(g, last + 1)->readLevel != kHiddenReadLevel &&
-               defs->GetAddress(g, last + 1) == defs->GetAddress(g, last) + 1) {
-            ++last;
-        }
-        return UploadBlock{g, first, last};
-    }
-    return std::nullopt;
-}
-
 ParamUpload::ParamUpload(CCommEngine& engine, NodeTable& nodes, NodeCommands& commands,
                          ParamValueTable& pageTable, ParamValueTable& transferTable,
                          ProgressOwner& owner, CProgressDlg& progress, Ui& ui)
@@ -91,7 +70,7 @@ void ParamUpload::OnUpload() {
     node_ = static_cast<uint8_t>(node);
     transfer_.CopyFrom(page_);
 
-    const std::optional<UploadBlock> block = NextUploadBlock(transfer_, 0, 0);
+    const std::optional<ParamBlock> block = NextParamBlock(transfer_, 0, 0);
     if (!block) {
         WriteFileAndFinish();
         return;
@@ -125,7 +104,7 @@ void ParamUpload::BeginGroupProgress(int group) {
     owner_.PostBegin(transfer_.Table()->GetCount(group));
 }
 
-bool ParamUpload::AddBlock(const UploadBlock& block) {
+bool ParamUpload::AddBlock(const ParamBlock& block) {
     received_ = 0;
     failed_ = false;
     lastError_ = 0;
@@ -193,8 +172,8 @@ void ParamUpload::OnBlockDone(const BlockReply& block) {
     const int g = block.group;
     const int count = transfer_.Table()->GetCount(g);
     const bool lastOfGroup = block.last + 1 >= count;
-    const std::optional<UploadBlock> next =
-        NextUploadBlock(transfer_, lastOfGroup ? g + 1 : g, lastOfGroup ? 0 : block.last + 1);
+    const std::optional<ParamBlock> next =
+        NextParamBlock(transfer_, lastOfGroup ? g + 1 : g, lastOfGroup ? 0 : block.last + 1);
     if (!next) {
         transfer_.SetGroupState(g, GroupState::Loaded);
         owner_.PostEnd([this] { WriteFileAndFinish(); });

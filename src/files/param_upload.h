@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/task_completion.h"
+#include "files/param_block.h"
 
 namespace vantaro {
 
@@ -16,19 +17,6 @@ class NodeTable;
 class ParamValueTable;
 class ProgressOwner;
 class Ui;
-
-// Consecutive registers of one group the upload reads in one request: positions first..last.
-struct UploadBlock {
-    int group = 0;
-    int first = 0;
-    int last = 0;
-    bool operator==(const UploadBlock&) const = default;
-};
-
-// The next block to read from position (group, position) on: groups loaded or without
-// definitions are passed, so are hidden parameters; up to 16 positions of consecutive
-// registers. Nothing when every group is loaded.
-std::optional<UploadBlock> NextUploadBlock(const ParamValueTable& table, int group, int position);
 
 // "上传到上位机": saves every parameter of the page's drive into a parameter file. Groups the
 // page has loaded are taken as they are, the others read from the drive block by block; the
@@ -60,7 +48,7 @@ class ParamUpload {
         uint8_t retry;
     };
 
-    bool AddBlock(const UploadBlock& block);
+    bool AddBlock(const ParamBlock& block);
     void OnBlockReply(const BlockReply& block, const Reply& reply);
     void OnBlockDone(const BlockReply& block);
     void FailBlock(const std::string& message);

@@ -1,7 +1,4 @@
-#include <cstdlib>
-
 #include "base/format_text.h"
-#include "base/param_edit_record.h"
 #include "base/progress_dlg.h"
 #include "base/progress_owner.h"
 #include "base/ui.h"
@@ -12,15 +9,13 @@
 #include "nodes/node_table.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
-#include "params/value_format.h"
+#include "params/value_editing.h"
 
 namespace vantaro {
 
 namespace {
 
 constexpr int32_t kNoDescLines = 255;
-
-enum class Editor { Enumeration, Decimal, Hex, Fraction };
 
 }  // namespace
 
@@ -39,7 +34,6 @@ void ParamPage::EditParameter(int i) {
     }
     const ScaledValue current = table_.GetValue(group, i);
     if (current.ratio == 0) return;
-    const int32_t r = std::abs(current.ratio);
     if (progress_.OperationInProgress()) return;
     if (pendingType_ != kNoDriveType) {
         if (TakeOperation()) ApplyPendingType();
@@ -81,49 +75,18 @@ void ParamPage::EditParameter(int i) {
         defs->GetDescCount(group, i) == kNoDescLines) {
         return;
     }
-    ParamEditRecord record;
-    record.code = FormatText("P%X.%02d", group, def->subCode);
-    record.desc = def->name;
-    record.lines = &def->descLines;
-    record.lineCount = static_cast<int32_t>(def->descLines.size());
     const bool hidden = def->readLevel == kHiddenReadLevel;
-    const int32_t start = hidden ? 0 : current.value;
-    const uint32_t kind = def->valueKind;
-    const Editor editor = r != 1              ? Editor::Fraction
-                          : kind == kEnumKind ? Editor::Enumeration
-                          : kind == kHexKind  ? Editor::Hex
-                                              : Editor::Decimal;
-    int32_t wanted = 0;
-    switch (editor) {
-        case Editor::Fraction:
-            record.fraction = static_cast<float>(start) / static_cast<float>(r);
-            if (!ui_.editFraction(record)) return;
-            wanted = FractionToValue(record.fraction, current.ratio);
-            break;
-        case Editor::Enumeration:
-            record.value = start;
-            if (!ui_.editEnum(record)) return;
-            wanted = record.value;
-            break;
-        case Editor::Hex:
-            record.value = start;
-            if (!ui_.editHex(record)) return;
-            wanted = record.value;
-            break;
-        case Editor::Decimal:
-            record.value = start;
-            if (!ui_.editDecimal(record)) return;
-            wanted = record.value;
-            break;
-    }
+    const std::optional<int32_t> entered =
+        RunValueEditor(ui_, group, *def, current.ratio, hidden ? 0 : current.value);
+    if (!entered) return;
+    const int32_t wanted = *entered;
     // A hidden parameter shows no value to compare with, so it is always written.
     if (wanted == current.value && !hidden) return;
     if (table_.ValidateRange(group, i, wanted) != 0) {
         const int32_t min = table_.GetMinValue(group, i);
         const int32_t max = table_.GetMaxValue(group, i);
-        ui_.message(editor == Editor::Fraction ? RangeMessageFraction(min, max, current.ratio)
-                    : editor == Editor::Hex    ? RangeMessageHex(min, max)
-                                               : RangeMessageInteger(min, max));
+        ui_.message(
+            RangeMessage(EditorFor(current.ratio, def->valueKind), min, max, current.ratio));
         return;
     }
     WriteParameter(i, wanted);

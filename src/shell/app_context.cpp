@@ -23,7 +23,10 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       pageTable_(nodes_, tables_->functionCodes),
       page_(*engine_, settings_, nodes_, tables_->functionCodes, pageTable_, owner_, progress_, ui),
       transferTable_(nodes_, tables_->functionCodes),
-      upload_(*engine_, nodes_, commands_, pageTable_, transferTable_, owner_, progress_, ui) {
+      upload_(*engine_, nodes_, commands_, pageTable_, transferTable_, owner_, progress_, ui),
+      fileTable_(nodes_, tables_->functionCodes),
+      import_(*engine_, nodes_, commands_, page_, tables_->functionCodes, fileTable_,
+              transferTable_, progress_, ui) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);

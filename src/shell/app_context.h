@@ -11,6 +11,7 @@
 #include "comm/port_map.h"
 #include "comm/serial_port.h"
 #include "config/config_workbook.h"
+#include "files/file_import.h"
 #include "files/param_upload.h"
 #include "log/frame_log.h"
 #include "nodes/node_commands.h"
@@ -58,6 +59,9 @@ class AppContext {
     // Upload and download fill it from the drive.
     ParamValueTable& TransferTable() { return transferTable_; }
     ParamUpload& Upload() { return upload_; }
+    // The values of the file the download dialog has open.
+    ParamValueTable& FileTable() { return fileTable_; }
+    FileImport& Import() { return import_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -74,6 +78,8 @@ class AppContext {
     ParamPage page_;
     ParamValueTable transferTable_;
     ParamUpload upload_;
+    ParamValueTable fileTable_;
+    FileImport import_;
 };
 
 }  // namespace vantaro

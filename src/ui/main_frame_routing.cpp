@@ -7,6 +7,7 @@
 #include "shell/app_context.h"
 #include "ui/about_dialog.h"
 #include "ui/comm_settings_dialog.h"
+#include "ui/files/file_import_dialog.h"
 #include "ui/frame_commands.h"
 #include "ui/log/view_log.h"
 #include "ui/main_frame.h"
@@ -46,7 +47,10 @@ void CMainFrame::Route(int id) {
             context_.Upload().OnUpload();
             break;
         case cmd::kDownload:
-            ShowNotBuilt(id);
+            context_.Import().OnDownloadCommand([this] {
+                CFileImportDlg dialog(context_.Import(), this);
+                dialog.exec();
+            });
             break;
         case cmd::kAbout:
             ShowAbout();

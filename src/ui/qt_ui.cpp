@@ -110,6 +110,14 @@ bool QtUi::selectChannels(ChannelSelection& selection) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+std::optional<std::string> QtUi::openFileName(const std::string& filter) {
+    QFileDialog dialog(parent_, QString(), QString(), QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
 std::optional<std::string> QtUi::saveFileName(const std::string& filter,
                                               const std::string& defaultExtension,
                                               const std::string& startPath) {

@@ -29,6 +29,7 @@ class QtUi : public Ui, private ProgressWindow {
     bool askNodeRange(NodeRange& range) override;
     bool selectChannels(ChannelSelection& selection) override;
     ProgressWindow& progressWindow() override;
+    std::optional<std::string> openFileName(const std::string& filter) override;
     std::optional<std::string> saveFileName(const std::string& filter,
                                             const std::string& defaultExtension,
                                             const std::string& startPath) override;

@@ -184,18 +184,18 @@ TEST_F(UploadTest, TheExtensionIsTheTypesWhateverItsCase) {
     EXPECT_EQ(table.GetValue(0, 0).value, 5);
 }
 
-TEST(UploadBlocks, FollowGroupsAndSkipHiddenAndLoadedOnes) {
+TEST(ParamBlocks, FollowGroupsAndSkipHiddenAndLoadedOnes) {
     const auto tables = UploadTables();
     NodeTable nodes;
     ParamValueTable table(nodes, tables);
     table.BindType(&tables[0]);
-    EXPECT_EQ(NextUploadBlock(table, 0, 0), (UploadBlock{0, 0, 15}));
-    EXPECT_EQ(NextUploadBlock(table, 0, 16), (UploadBlock{0, 16, 19}));
-    EXPECT_EQ(NextUploadBlock(table, 1, 3), (UploadBlock{1, 4, 7}));
+    EXPECT_EQ(NextParamBlock(table, 0, 0), (ParamBlock{0, 0, 15}));
+    EXPECT_EQ(NextParamBlock(table, 0, 16), (ParamBlock{0, 16, 19}));
+    EXPECT_EQ(NextParamBlock(table, 1, 3), (ParamBlock{1, 4, 7}));
     table.SetGroupState(1, GroupState::Loaded);
-    EXPECT_EQ(NextUploadBlock(table, 0, 20), (UploadBlock{3, 0, 0}));  // P2 has none
+    EXPECT_EQ(NextParamBlock(table, 0, 20), (ParamBlock{3, 0, 0}));  // P2 has none
     table.SetGroupState(3, GroupState::Loaded);
-    EXPECT_EQ(NextUploadBlock(table, 2, 0), std::nullopt);
+    EXPECT_EQ(NextParamBlock(table, 2, 0), std::nullopt);
 }
 
 }  // namespace

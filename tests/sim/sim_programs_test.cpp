@@ -195,6 +195,51 @@ TEST(SimProgramTest, UploadOfALockedDriveTakesThePasswordFromStandardInput) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
+// A drive's file put back after two parameters changed: the comparison names them and
+// writes nothing, the download writes just them, and then nothing differs. A locked drive
+// takes the password from standard input first.
+TEST(SimProgramTest, DownloadPutsBackWhatChangedAndTheDryRunWritesNothing) {
+    SimProgram sim({"--drive", "1:KRX:password=812", "--workbook", VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("vantaro-download-" + std::to_string(getpid()) + ".krxg"))
+                                 .string();
+    const auto cli = [&](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {"--device", path, "--node", "1"});
+        return RunProgram(VANTARO_CLI_PATH, args, "812\n");
+    };
+    ASSERT_EQ(cli({"upload", "--out", file, "--password-stdin"}).status, 0);
+    EXPECT_EQ(cli({"write", "--register", "0x0003", "--value", "7"}).status, 0);
+    EXPECT_EQ(cli({"write", "--register", "0x0105", "--value", "9"}).status, 0);
+
+    // Locked again: without the password the download is refused.
+    EXPECT_EQ(cli({"write", "--register", "0x4001", "--value", "0x55AA"}).status, 0);
+    const ProgramRun locked =
+        RunProgram(VANTARO_CLI_PATH, {"download", "--device", path, "--node", "1", "--file", file});
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("目的节点密码保护, 请解锁后再处理."), std::string::npos)
+        << locked.err;
+
+    const ProgramRun dry = cli({"download", "--file", file, "--dry-run", "--password-stdin"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out,
+              "P0.03 主频率源X选择: 7:简易PLC -> "
+              "0:数字设定(预置频率P0.08,UP/DOWN可修改,掉电不记忆)\n"
+              "P1.05 电机额定转速: 9 -> 1460\n"
+              "read 362, differing 2, would write 2\n");
+    const ProgramRun download = cli({"download", "--file", file, "--password-stdin"});
+    EXPECT_EQ(download.status, 0) << download.err;
+    EXPECT_EQ(download.out,
+              "P0.03 7:简易PLC -> 0:数字设定(预置频率P0.08,UP/DOWN可修改,掉电不记忆)\n"
+              "P1.05 9 -> 1460\n"
+              "read 362, differing 2, written 2\n");
+    const ProgramRun again = cli({"download", "--file", file, "--dry-run", "--password-stdin"});
+    EXPECT_EQ(again.out, "read 362, differing 0, would write 0\n") << again.err;
+    std::filesystem::remove(file);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
 TEST(SimProgramTest, RefusesAFaultForADriveItDoesNotServe) {
     const ProgramRun run =
         RunProgram(VANTARO_SIM_PATH, {"--drive", "1:KRX", "--fault", "2:silent"});

@@ -139,6 +139,25 @@ std::optional<std::string> ScriptedUi::saveFileName(const std::string& filter,
     return path;
 }
 
+void ScriptedUi::AnswerOpenFileName(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    openAnswers_.push_back(path);
+}
+
+std::optional<std::string> ScriptedUi::openFileName(const std::string& filter) {
+    std::lock_guard lock(mutex_);
+    openDialogs_.push_back(filter);
+    if (openAnswers_.empty()) return std::nullopt;
+    std::string path = openAnswers_.front();
+    openAnswers_.pop_front();
+    return path;
+}
+
+std::vector<std::string> ScriptedUi::OpenDialogs() const {
+    std::lock_guard lock(mutex_);
+    return openDialogs_;
+}
+
 std::vector<ScriptedUi::ShownSaveDialog> ScriptedUi::SaveDialogs() const {
     std::lock_guard lock(mutex_);
     return saveDialogs_;

@@ -53,6 +53,12 @@ class ScriptedUi : public Ui {
     };
     std::vector<ShownSaveDialog> SaveDialogs() const;
 
+    // The next open-file dialog answers with this path, or Cancel when none is queued.
+    void AnswerOpenFileName(const std::string& path);
+    std::optional<std::string> openFileName(const std::string& filter) override;
+    // The filter of every open-file dialog shown.
+    std::vector<std::string> OpenDialogs() const;
+
     std::optional<uint16_t> askPassword() override;
     // Text typed into the next password dialog and confirmed; a refused entry is recorded as
     // a message and the next one is typed. When none is left the dialog is cancelled.
@@ -117,6 +123,8 @@ class ScriptedUi : public Ui {
     std::vector<ShownSelection> selections_;
     std::deque<std::string> saveAnswers_;
     std::vector<ShownSaveDialog> saveDialogs_;
+    std::deque<std::string> openAnswers_;
+    std::vector<std::string> openDialogs_;
     std::deque<std::string> passwordAnswers_;
     int passwordDialogs_ = 0;
     std::deque<std::string> editorAnswers_;

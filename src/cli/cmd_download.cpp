@@ -1,0 +1,145 @@
+// download: a parameter file into a drive by the tool's own download, writing only what
+// differs; --dry-run compares and writes nothing.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_app.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_line.h"
+#include "cli/password_stdin.h"
+#include "config/drive_types.h"
+#include "config/workbook_path.h"
+#include "files/difference_texts.h"
+#include "files/file_import.h"
+#include "nodes/node_commands.h"
+#include "nodes/node_table.h"
+#include "params/param_value_table.h"
+
+namespace vantaro {
+
+namespace {
+
+struct DownloadRun {
+    CliApp& cli;
+    CliUi& ui;
+    int address;
+    bool dryRun;
+    bool password;
+};
+
+void PrintDifferences(const FunctionCodeTable& defs, const DownloadSummary& summary) {
+    for (const ParamDifference& difference : summary.differences) {
+        std::printf("%s %s: %s -> %s%s\n", DifferenceText(defs, difference, 0).c_str(),
+                    DifferenceText(defs, difference, 1).c_str(),
+                    DifferenceText(defs, difference, 2).c_str(),
+                    DifferenceText(defs, difference, 3).c_str(),
+                    difference.written ? "" : " (read-only, never written)");
+    }
+}
+
+int ToWrite(const DownloadSummary& summary) {
+    int count = 0;
+    for (const ParamDifference& difference : summary.differences)
+        count += difference.written ? 1 : 0;
+    return count;
+}
+
+// The dialog's steps, as the person at the window takes them.
+int RunInDialog(const DownloadRun& run) {
+    AppContext& app = run.cli.App();
+    FileImport& import = app.Import();
+    import.OnChooseFile();
+    if (!import.FileLoaded()) return kExitFailed;
+    import.OnChooseNode();
+    if (import.TargetNode() != run.address) {
+        std::fprintf(stderr, "vantaro-cli: node %d is a %s drive, not one of the file's type %s\n",
+                     run.address, DriveTypeText(app.Nodes().GetDriveType(run.address)),
+                     DriveTypeText(import.FileType()));
+        return kExitFailed;
+    }
+    if (run.password && import.LockBoxChecked()) {
+        import.OnLockBoxClicked();
+        run.cli.Settle(run.ui);
+    }
+
+    DownloadSummary summary;
+    bool finished = false;
+    import.ListenFinished([&](const DownloadSummary& result) {
+        summary = result;
+    finished = true;
+});
+if (run.dryRun) {
+    import.OnCompare();
+} else {
+    import.OnDownload();
+}
+run.cli.Settle(run.ui);
+import.ListenFinished({});
+if (!finished) return kExitFailed;
+
+const FunctionCodeTable& defs = *app.FileTable().Table();
+if (run.dryRun) {
+    PrintDifferences(defs, summary);
+} else {
+    for (const ParamDifference& write : summary.writes) {
+        std::printf("%s %s -> %s\n", DifferenceText(defs, write, 0).c_str(),
+                    DifferenceText(defs, write, 2).c_str(), DifferenceText(defs, write, 3).c_str());
+    }
+}
+if (!summary.completed) {
+    std::fprintf(stderr, "vantaro-cli: %s failed; %d parameters were already written\n",
+                 run.dryRun ? "comparison" : "download", static_cast<int>(summary.writes.size()));
+    return kExitFailed;
+}
+std::printf("read %d, differing %d, %s %d\n", summary.read,
+            static_cast<int>(summary.differences.size()), run.dryRun ? "would write" : "written",
+            run.dryRun ? ToWrite(summary) : static_cast<int>(summary.writes.size()));
+return kExitOk;
+}  // namespace
+
+}  // namespace vantaro
+
+int RunDownload(const std::vector<std::string>& words) {
+    const CliCommand& command = FindCommand("download");
+    CliArgs args;
+    if (!args.Parse(words, LineOptionNames({"node", "file", "workbook"}),
+                    LineFlagNames({"password-stdin", "dry-run"}))) {
+        return UsageError(command, args.Error());
+    }
+    LineOptions line;
+    if (auto status = ParseLineOptions(command, args, line)) return *status;
+    const auto node = ParseNumber(args.Get("node").value_or(""), 1, 247);
+    if (!node) return UsageError(command, "--node must be 1 to 247");
+    const auto file = args.Get("file");
+    if (!file || file->empty()) return UsageError(command, "--file is required");
+    std::string refusal;
+    const std::optional<uint16_t> password =
+        ReadPasswordFromStdin(args.Has("password-stdin"), refusal);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "vantaro-cli: %s\n", refusal.c_str());
+        return kExitUsage;
+    }
+
+    const int address = static_cast<int>(*node);
+    CliUi::Answers answers;
+    answers.nodeRange = NodeRange{address, address};
+    answers.password = password;
+    answers.openFileName = *file;
+    answers.selection = {static_cast<uint32_t>(address)};
+    CliUi ui(answers);
+    auto cli = CliApp::Start(line, args.Get("workbook").value_or(DefaultWorkbookPath()), ui);
+    if (!cli) return kExitFailed;
+    AppContext& app = cli->App();
+    app.Commands().OnAddNode();
+    cli->Settle(ui);
+    if (!app.Nodes().IsPresent(address)) {
+        std::fprintf(stderr, "vantaro-cli: node %d did not answer\n", address);
+        return kExitFailed;
+    }
+    int status = kExitFailed;
+    const DownloadRun run{*cli, ui, address, args.Has("dry-run"), password.has_value()};
+    app.Import().OnDownloadCommand([&] { status = RunInDialog(run); });
+    return status;
+}
+
+}  // namespace vantaro

@@ -1,0 +1,44 @@
+#include "files/display_text.h"
+
+#include "base/format_text.h"
+#include "config/function_code_table.h"
+#include "params/value_format.h"
+
+namespace vantaro {
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string DisplayValueText(const FunctionCodeDef& def, int32_t value) {
+    if (def.valueKind == kEnumKind) {
+        for (const std::string& line : def.descLines) {
+            const std::optional<int32_t> stands = EnumLineValue(line);
+            if (stands && *stands == value) return line;
+        }
+    }
+    if (def.valueKind == kHexKind && def.ratio == 1) {
+        return FormatText("0x%04X", static_cast<unsigned>(value) & 0xFFFF);
+    }
+    if (def.ratio == 0) return FormatText("%d", value);
+    return FormatScaledValue(def.ratio, value);
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i)
+        line += (i > 0 ? "," : "") + CsvField(fields[i]);
+    return line;
+}
+
+}  // namespace vantaro

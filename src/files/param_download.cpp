@@ -1,0 +1,267 @@
+#include "files/param_download.h"
+
+#include "base/format_text.h"
+#include "base/progress_dlg.h"
+#include "base/progress_owner.h"
+#include "base/ui.h"
+#include "comm/comm_engine.h"
+#include "comm/register_map.h"
+#include "comm/result_codes.h"
+#include "nodes/node_table.h"
+#include "params/param_value_table.h"
+
+namespace vantaro {
+
+namespace {
+
+constexpr int kMaxRetries = 3;
+constexpr int32_t kLocalFailure = 0x80;
+constexpr const char* kReadTitle = "获取页面信息的进度";
+constexpr const char* kReadText = "正在获取[P%X]族页面的信息";
+constexpr const char* kWriteText = "正在下载[P%X]族的信息";
+
+}  // namespace
+
+std::optional<ParamDifference> NextDifference(const ParamValueTable& file,
+                                              const ParamValueTable& drive, int group,
+                                              int position) {
+    const FunctionCodeTable* defs = file.Table();
+    if (defs == nullptr) return std::nullopt;
+    for (int g = group; g < kGroupCount; ++g) {
+        for (int i = g == group ? position : 0; i < defs->GetCount(g); ++i) {
+            if (defs->Find(g, i)->readLevel != 0) continue;
+            const int32_t fileValue = file.GetValue(g, i).value;
+            const int32_t driveValue = drive.GetValue(g, i).value;
+            if (fileValue != driveValue) return ParamDifference{g, i, driveValue, fileValue, true};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ParamDifference> ListDifferences(const ParamValueTable& file,
+                                             const ParamValueTable& drive) {
+    std::vector<ParamDifference> differences;
+    const FunctionCodeTable* defs = file.Table();
+    if (defs == nullptr) return differences;
+    for (int g = 0; g < kGroupCount; ++g) {
+        for (int i = 0; i < defs->GetCount(g); ++i) {
+            const uint32_t readLevel = defs->Find(g, i)->readLevel;
+            if (readLevel == kHiddenReadLevel) continue;
+            const int32_t fileValue = file.GetValue(g, i).value;
+            const int32_t driveValue = drive.GetValue(g, i).value;
+            if (fileValue != driveValue)
+                differences.push_back({g, i, driveValue, fileValue, readLevel == 0});
+        }
+    }
+    return differences;
+}
+
+ParamDownload::ParamDownload(CCommEngine& engine, NodeTable& nodes, const ParamValueTable& file,
+                             ParamValueTable& transfer, ProgressOwner& owner,
+                             CProgressDlg& progress, Ui& ui)
+    : engine_(engine),
+      nodes_(nodes),
+      file_(file),
+      transfer_(transfer),
+      owner_(owner),
+      progress_(progress),
+      ui_(ui) {}
+
+void ParamDownload::Start(uint8_t node, Mode mode) {
+    node_ = node;
+    mode_ = mode;
+    summary_ = {};
+    const std::optional<ParamBlock> block = NextParamBlock(transfer_, 0, 0);
+    if (!block) {
+        // Nothing readable: the drive holds nothing to compare with.
+        owner_.PostEnd([this] { AfterRead(); });
+        return;
+    }
+    BeginProgress(kReadTitle, kReadText, block->group);
+    if (!AddBlock(*block)) End(false);
+}
+
+void ParamDownload::BeginProgress(const char* title, const char* text, int group) {
+    owner_.SetProgressTitle(title);
+    owner_.SetProgressText(FormatText(text, group));
+    owner_.PostBegin(transfer_.Table()->GetCount(group));
+}
+
+bool ParamDownload::AddBlock(const ParamBlock& block) {
+    received_ = 0;
+    failed_ = false;
+    lastError_ = 0;
+    const FunctionCodeTable* defs = transfer_.Table();
+    const int first = defs->GetAddress(block.group, block.first);
+    const int count = defs->GetAddress(block.group, block.last) - first + 1;
+    const ReadContext context{static_cast<uint8_t>(block.group), static_cast<uint8_t>(block.last),
+                              static_cast<uint8_t>(count), 0};
+    return engine_.AddTaskRange(TaskClass::Download, node_, kFunctionRead, first, count,
+                                Bind<&ParamDownload::OnReadReply>(*this, context), 0) == 0;
+}
+
+void ParamDownload::OnReadReply(const ReadContext& block, const Reply& reply) {
+    const int g = block.group;
+    if (reply.Ok() && !failed_) {
+        ++received_;
+        ++summary_.read;
+        const FunctionCodeTable* defs = transfer_.Table();
+        const int i = block.last - (defs->GetAddress(g, block.last) - reply.reg);
+        transfer_.SetValue(g, i,
+                           RawToValue(defs->GetRatio(g, i), static_cast<uint16_t>(reply.value)), 0);
+        if (received_ < block.count) {
+            owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
+            owner_.PostTextAndPosition(block.last - block.count + received_);
+            return;
+        }
+        OnBlockRead(block);
+        return;
+    }
+    if (reply.Deleted()) {
+        failed_ = true;
+        lastError_ = reply.result;
+        if (++received_ >= block.count) End(false);
+        return;
+    }
+    if (reply.result == result::kLocked) {
+        failed_ = true;
+        lastError_ = reply.result;
+        if (++received_ < block.count) return;
+        owner_.ShowMessageLater(FormatText("获取参数失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
+                                           block.last, ResultText(lastError_)));
+        nodes_.SetLocked(node_, 1);
+        if (locked_) ui_.post(locked_);
+        End(false);
+        return;
+    }
+    if (reply.result >= kLocalFailure && block.retry < kMaxRetries && !failed_) {
+        ReadContext again = block;
+        ++again.retry;
+        if (engine_.AddTask(TaskClass::Download, node_, kFunctionRead, reply.reg,
+                            Bind<&ParamDownload::OnReadReply>(*this, again), 0) == 0) {
+            return;
+        }
+        failed_ = true;
+        CountFailedReply(
+            block, FormatText("获取功能码数失败, 功能码为[P%X.%d], 失败原因为[添加任务失败]", g,
+                              block.last));
+        return;
+    }
+    failed_ = true;
+    if (reply.result != result::kOk) lastError_ = reply.result;
+    CountFailedReply(block, FormatText("获取功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
+                                       block.last, ResultText(lastError_)));
+}
+
+void ParamDownload::CountFailedReply(const ReadContext& block, const std::string& message) {
+    if (++received_ < block.count) return;
+    owner_.ShowMessageLater(message);
+    End(false);
+}
+
+void ParamDownload::OnBlockRead(const ReadContext& block) {
+    const int g = block.group;
+    const bool lastOfGroup = block.last + 1 >= transfer_.Table()->GetCount(g);
+    const std::optional<ParamBlock> next =
+        NextParamBlock(transfer_, lastOfGroup ? g + 1 : g, lastOfGroup ? 0 : block.last + 1);
+    if (!next) {
+        transfer_.SetGroupState(g, GroupState::Loaded);
+        // The operation goes on: the write phase starts on the window thread.
+        owner_.PostEnd([this] { AfterRead(); });
+        return;
+    }
+    if (next->group == g) {
+        owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
+        owner_.PostTextAndPosition(block.last);
+    } else {
+        owner_.PostEnd();
+        transfer_.SetGroupState(g, GroupState::Loaded);
+        BeginProgress(kReadTitle, kReadText, next->group);
+    }
+    if (!AddBlock(*next)) End(false);
+}
+
+void ParamDownload::AfterRead() {
+    summary_.differences = ListDifferences(file_, transfer_);
+    if (mode_ == Mode::Compare) {
+        progress_.EndOperation();
+        Finish(true);
+        return;
+    }
+    StartWrites();
+}
+
+void ParamDownload::StartWrites() {
+    const std::optional<ParamDifference> first = NextDifference(file_, transfer_, 0, 0);
+    if (!first) {
+        progress_.EndOperation();
+        Finish(true);
+        return;
+    }
+    BeginProgress("下载的进度", kWriteText, first->group);
+    if (!AddWrite(*first, 0)) End(false);
+}
+
+bool ParamDownload::AddWrite(const ParamDifference& difference, uint8_t retry) {
+    const int g = difference.group;
+    const int i = difference.position;
+    // The address as the workbook has it: the storage choice of the settings adds no bit here.
+    const int reg = file_.Table()->GetAddress(g, i);
+    const WriteContext context{static_cast<uint8_t>(g), static_cast<uint8_t>(i), retry};
+    return engine_.AddTask(TaskClass::Download, node_, kFunctionWrite, reg,
+                           Bind<&ParamDownload::OnWriteReply>(*this, context),
+                           file_.GetValue(g, i).value) == 0;
+}
+
+void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) {
+    const int g = write.group;
+    const int i = write.position;
+    if (reply.Ok()) {
+        summary_.writes.push_back(
+            {g, i, transfer_.GetValue(g, i).value, file_.GetValue(g, i).value, true});
+        const std::optional<ParamDifference> next = NextDifference(file_, transfer_, g, i + 1);
+        if (!next) {
+            transfer_.SetGroupState(g, GroupState::Loaded);
+            End(true);
+            return;
+        }
+        if (next->group == g) {
+            owner_.SetProgressText(FormatText("已下载了[P%X.%02d]的功能码", g, i));
+            owner_.PostTextAndPosition(i);
+        } else {
+            owner_.PostEnd();
+            BeginProgress("下载进度", kWriteText, next->group);
+        }
+        if (!AddWrite(*next, 0)) End(false);
+        return;
+    }
+    if (reply.Deleted()) {
+        End(false);
+        return;
+    }
+    if (reply.result == result::kLocked) {
+        owner_.ShowMessageLater(FormatText("下载功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g, i,
+                                           ResultText(reply.result)));
+        End(false);
+        return;
+    }
+    if (reply.result >= kLocalFailure && write.retry < kMaxRetries) {
+        if (!AddWrite({g, i, 0, 0, true}, static_cast<uint8_t>(write.retry + 1))) End(false);
+        return;
+    }
+    owner_.ShowMessageLater(
+        FormatText("下载功能码[P%X.%d]失败, 失败原因为[%s]", g, i, ResultText(reply.result)));
+    End(false);
+}
+
+void ParamDownload::End(bool completed) {
+    owner_.PostEnd([this, completed] { Finish(completed); });
+    progress_.EndOperation();
+}
+
+void ParamDownload::Finish(bool completed) {
+    summary_.completed = completed;
+    if (finished_) finished_(summary_);
+}
+
+}  // namespace vantaro
