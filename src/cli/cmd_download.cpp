@@ -47,57 +47,60 @@ int ToWrite(const DownloadSummary& summary) {
 // The dialog's steps, as the person at the window takes them.
 int RunInDialog(const DownloadRun& run) {
     AppContext& app = run.cli.App();
-    FileImport& import = app.Import();
-    import.OnChooseFile();
-    if (!import.FileLoaded()) return kExitFailed;
-    import.OnChooseNode();
-    if (import.TargetNode() != run.address) {
+    FileImport& fileImport = app.Import();
+    fileImport.OnChooseFile();
+    if (!fileImport.FileLoaded()) return kExitFailed;
+    fileImport.OnChooseNode();
+    if (fileImport.TargetNode() != run.address) {
         std::fprintf(stderr, "vantaro-cli: node %d is a %s drive, not one of the file's type %s\n",
                      run.address, DriveTypeText(app.Nodes().GetDriveType(run.address)),
-                     DriveTypeText(import.FileType()));
+                     DriveTypeText(fileImport.FileType()));
         return kExitFailed;
     }
-    if (run.password && import.LockBoxChecked()) {
-        import.OnLockBoxClicked();
+    if (run.password && fileImport.LockBoxChecked()) {
+        fileImport.OnLockBoxClicked();
         run.cli.Settle(run.ui);
     }
 
     DownloadSummary summary;
     bool finished = false;
-    import.ListenFinished([&](const DownloadSummary& result) {
+    fileImport.ListenFinished([&](const DownloadSummary& result) {
         summary = result;
-    finished = true;
-});
-if (run.dryRun) {
-    import.OnCompare();
-} else {
-    import.OnDownload();
-}
-run.cli.Settle(run.ui);
-import.ListenFinished({});
-if (!finished) return kExitFailed;
-
-const FunctionCodeTable& defs = *app.FileTable().Table();
-if (run.dryRun) {
-    PrintDifferences(defs, summary);
-} else {
-    for (const ParamDifference& write : summary.writes) {
-        std::printf("%s %s -> %s\n", DifferenceText(defs, write, 0).c_str(),
-                    DifferenceText(defs, write, 2).c_str(), DifferenceText(defs, write, 3).c_str());
+        finished = true;
+    });
+    if (run.dryRun) {
+        fileImport.OnCompare();
+    } else {
+        fileImport.OnDownload();
     }
-}
-if (!summary.completed) {
-    std::fprintf(stderr, "vantaro-cli: %s failed; %d parameters were already written\n",
-                 run.dryRun ? "comparison" : "download", static_cast<int>(summary.writes.size()));
-    return kExitFailed;
-}
-std::printf("read %d, differing %d, %s %d\n", summary.read,
-            static_cast<int>(summary.differences.size()), run.dryRun ? "would write" : "written",
-            run.dryRun ? ToWrite(summary) : static_cast<int>(summary.writes.size()));
-return kExitOk;
+    run.cli.Settle(run.ui);
+    fileImport.ListenFinished({});
+    if (!finished) return kExitFailed;
+
+    const FunctionCodeTable& defs = *app.FileTable().Table();
+    if (run.dryRun) {
+        PrintDifferences(defs, summary);
+    } else {
+        for (const ParamDifference& write : summary.writes) {
+            std::printf("%s %s -> %s\n", DifferenceText(defs, write, 0).c_str(),
+                        DifferenceText(defs, write, 2).c_str(),
+                        DifferenceText(defs, write, 3).c_str());
+        }
+    }
+    if (!summary.completed) {
+        std::fprintf(stderr, "vantaro-cli: %s failed; %d parameters were already written\n",
+                     run.dryRun ? "comparison" : "download",
+                     static_cast<int>(summary.writes.size()));
+        return kExitFailed;
+    }
+    std::printf("read %d, differing %d, %s %d\n", summary.read,
+                static_cast<int>(summary.differences.size()),
+                run.dryRun ? "would write" : "written",
+                run.dryRun ? ToWrite(summary) : static_cast<int>(summary.writes.size()));
+    return kExitOk;
 }  // namespace
 
-}  // namespace vantaro
+}  // namespace
 
 int RunDownload(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("download");

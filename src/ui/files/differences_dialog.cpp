@@ -30,10 +30,10 @@ QString SummaryText(const DownloadSummary& summary) {
 
 }  // namespace
 
-DifferencesDialog::DifferencesDialog(FileImport& import, QWidget* parent)
+DifferencesDialog::DifferencesDialog(FileImport& fileImport, QWidget* parent)
     : QDialog(parent), summary_(new QLabel(this)), table_(new QTableWidget(this)) {
     setWindowTitle("比较结果");
-    const DownloadSummary& summary = import.LastSummary();
+    const DownloadSummary& summary = fileImport.LastSummary();
     summary_->setText(SummaryText(summary));
 
     const int rows = static_cast<int>(summary.differences.size());
@@ -47,9 +47,9 @@ DifferencesDialog::DifferencesDialog(FileImport& import, QWidget* parent)
     table_->setHorizontalHeaderLabels(headers);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < kDifferenceColumns; ++column) {
-            table_->setItem(
-                row, column,
-                new QTableWidgetItem(QString::fromStdString(import.DifferenceCell(row, column))));
+            table_->setItem(row, column,
+                            new QTableWidgetItem(
+                                QString::fromStdString(fileImport.DifferenceCell(row, column))));
         }
     }
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,7 +64,7 @@ DifferencesDialog::DifferencesDialog(FileImport& import, QWidget* parent)
     auto* close = new QPushButton("关闭", this);
     save->setAutoDefault(false);
     close->setDefault(true);
-    connect(save, &QPushButton::clicked, this, [file = &import] { file->OnSaveDifferences(); });
+    connect(save, &QPushButton::clicked, this, [file = &fileImport] { file->OnSaveDifferences(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -14,7 +14,7 @@ class DifferencesDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit DifferencesDialog(FileImport& import, QWidget* parent = nullptr);
+    explicit DifferencesDialog(FileImport& fileImport, QWidget* parent = nullptr);
 
     QLabel* Summary() const { return summary_; }
     QTableWidget* Table() const { return table_; }

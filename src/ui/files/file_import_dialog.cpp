@@ -28,11 +28,11 @@ constexpr int kFilterColumn = 3;
 
 }  // namespace
 
-CFileImportDlg::CFileImportDlg(FileImport& import, QWidget* parent)
+CFileImportDlg::CFileImportDlg(FileImport& fileImport, QWidget* parent)
     : QDialog(parent),
-      import_(import),
+      import_(fileImport),
       tree_(new QTreeWidget(this)),
-      model_(new FileImportModel(import, this)),
+      model_(new FileImportModel(fileImport, this)),
       list_(new QTableView(this)),
       target_(new QLabel(this)),
       lockBox_(new QCheckBox("密码锁定", this)) {

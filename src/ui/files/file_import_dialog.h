@@ -20,7 +20,7 @@ class CFileImportDlg : public QDialog {
     Q_OBJECT
 
   public:
-    explicit CFileImportDlg(FileImport& import, QWidget* parent = nullptr);
+    explicit CFileImportDlg(FileImport& fileImport, QWidget* parent = nullptr);
     // A change posted after the dialog closed must find no listener.
     ~CFileImportDlg() override;
 

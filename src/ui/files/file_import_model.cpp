@@ -11,8 +11,8 @@ constexpr const char* kHeaders[kColumnCount] = {"序号", "名称", "缺省值",
 
 }  // namespace
 
-FileImportModel::FileImportModel(FileImport& import, QObject* parent)
-    : QAbstractTableModel(parent), import_(import) {}
+FileImportModel::FileImportModel(FileImport& fileImport, QObject* parent)
+    : QAbstractTableModel(parent), import_(fileImport) {}
 
 int FileImportModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(import_.Rows().size());

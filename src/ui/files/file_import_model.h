@@ -12,7 +12,7 @@ class FileImportModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    explicit FileImportModel(FileImport& import, QObject* parent = nullptr);
+    explicit FileImportModel(FileImport& fileImport, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
