@@ -5,7 +5,7 @@
 // download, of its read phase and of its write phase. The read phase ends when the window
 // thread opens the write phase's progress window ("下载的进度").
 //
-// usage: download_bench [RUNS]
+// usage: download_bench [RUNS], RUNS 1..200 (3 when not given)
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "comm/register_map.h"
 #include "config/function_code_table.h"
 #include "config/workbook_path.h"
+#include "exchange_floor.h"
 #include "files/file_import.h"
 #include "files/param_download.h"
 #include "files/param_upload.h"
@@ -36,18 +37,11 @@ namespace vantaro {
 
 namespace {
 
-constexpr double kBitsPerCharacter = 11;
-constexpr double kBaud = 19200;
-constexpr double kInterByteLimitMs = 16;
-constexpr double kQuietMs = 15;
 constexpr uint8_t kNode = 1;
 constexpr uint32_t kKrx = 0;
 constexpr size_t kChanges = 10;
+constexpr int kMaxRuns = 200;
 constexpr const char* kWriteTitle = "title:下载的进度";
-
-double LineMs(size_t characters) {
-    return 1000.0 * kBitsPerCharacter * static_cast<double>(characters) / kBaud;
-}
 
 double Since(std::chrono::steady_clock::time_point start,
              std::chrono::steady_clock::time_point end) {
@@ -84,7 +78,7 @@ PhaseFigures Count(const std::vector<sim::SimRequest>& requests, size_t first, s
             ++figures.others;
             reply = 8;
         }
-        figures.floor += LineMs(8 + reply) + kInterByteLimitMs + kQuietMs;
+        figures.floor += ExchangeFloorMs(8, reply);
     }
     return figures;
 }
@@ -158,6 +152,11 @@ bool DriveEqualsFile(sim::SimBus& bus, const FunctionCodeTable& table,
 
 int Main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    // The bus keeps its latest 10000 requests, by which the phases are counted.
+    if (runs < 1 || runs > kMaxRuns) {
+        std::fprintf(stderr, "usage: download_bench [RUNS], RUNS 1..%d\n", kMaxRuns);
+        return 2;
+    }
     const std::string workbook = DefaultWorkbookPath();
     ScriptedUi ui;
     sim::SimLineOptions line;
@@ -196,13 +195,13 @@ int Main(int argc, char** argv) {
         return 1;
     }
 
-    FileImport& import = app.Import();
+    FileImport& fileImport = app.Import();
     ui.AnswerOpenFileName(path);
-    import.OnChooseFile();
+    fileImport.OnChooseFile();
     ui.AnswerSelection({kNode});
-    import.OnChooseNode();
+    fileImport.OnChooseNode();
     std::filesystem::remove(path);
-    if (!import.FileLoaded() || import.TargetNode() != kNode) {
+    if (!fileImport.FileLoaded() || fileImport.TargetNode() != kNode) {
         std::fprintf(stderr, "download_bench: the file or the target was refused\n");
         return 1;
     }
@@ -220,77 +219,76 @@ int Main(int argc, char** argv) {
     std::printf("\nread phase ends when the window thread opens \"下载的进度\"\n");
 
     std::optional<DownloadSummary> summary;
-    import.ListenFinished([&summary](const DownloadSummary& done) { summary = done;
-});
-for (int run = 0; run < runs; ++run) {
-    for (const Change& change : changes) {
-        if (bus->SetRegister(kNode, change.reg, change.changed) != 0) return 2;
-    }
-    summary.reset();
-    const size_t before = bus->Requests().size();
-    const size_t eventsBefore = ui.ProgressEvents().size();
-    std::optional<std::chrono::steady_clock::time_point> readEnd;
-    size_t readRequests = 0;
-    const auto start = std::chrono::steady_clock::now();
-    import.OnDownload();
-    // Checked between passes, when no request is on the line.
-    const auto watch = [&] {
-        if (readEnd) return;
-        const std::vector<std::string> events = ui.ProgressEvents();
-        for (size_t i = eventsBefore; i < events.size(); ++i) {
-            if (events[i] != kWriteTitle) continue;
-            readEnd = std::chrono::steady_clock::now();
-            readRequests = bus->Requests().size();
-            return;
+    fileImport.ListenFinished([&summary](const DownloadSummary& done) { summary = done; });
+    for (int run = 0; run < runs; ++run) {
+        for (const Change& change : changes) {
+            if (bus->SetRegister(kNode, change.reg, change.changed) != 0) return 2;
         }
-    };
-    do {
+        summary.reset();
+        const size_t before = bus->Requests().size();
+        const size_t eventsBefore = ui.ProgressEvents().size();
+        std::optional<std::chrono::steady_clock::time_point> readEnd;
+        size_t readRequests = 0;
+        const auto start = std::chrono::steady_clock::now();
+        fileImport.OnDownload();
+        // Checked between passes, when no request is on the line.
+        const auto watch = [&] {
+            if (readEnd) return;
+            const std::vector<std::string> events = ui.ProgressEvents();
+            for (size_t i = eventsBefore; i < events.size(); ++i) {
+                if (events[i] != kWriteTitle) continue;
+                readEnd = std::chrono::steady_clock::now();
+                readRequests = bus->Requests().size();
+                return;
+            }
+        };
+        do {
+            ui.RunPosted();
+            watch();
+        } while (app.Engine().RunOnePass() || app.Progress().OperationInProgress());
         ui.RunPosted();
-        watch();
-    } while (app.Engine().RunOnePass() || app.Progress().OperationInProgress());
-    ui.RunPosted();
-    const auto end = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now();
 
-    if (!summary || !summary->completed || summary->writes.size() != kChanges || !readEnd) {
-        std::fprintf(stderr, "download_bench: the download did not write %zu parameters\n",
-                     kChanges);
-        return 1;
-    }
-    for (size_t k = 0; k < kChanges; ++k) {
-        const ParamDifference& write = summary->writes[k];
-        if (write.group != changes[k].group || write.position != changes[k].position) {
-            std::fprintf(stderr, "download_bench: write %zu was P%X position %d\n", k, write.group,
-                         write.position);
+        if (!summary || !summary->completed || summary->writes.size() != kChanges || !readEnd) {
+            std::fprintf(stderr, "download_bench: the download did not write %zu parameters\n",
+                         kChanges);
             return 1;
         }
-    }
-    if (!DriveEqualsFile(*bus, table, app.FileTable())) return 1;
+        for (size_t k = 0; k < kChanges; ++k) {
+            const ParamDifference& write = summary->writes[k];
+            if (write.group != changes[k].group || write.position != changes[k].position) {
+                std::fprintf(stderr, "download_bench: write %zu was P%X position %d\n", k,
+                             write.group, write.position);
+                return 1;
+            }
+        }
+        if (!DriveEqualsFile(*bus, table, app.FileTable())) return 1;
 
-    const std::vector<sim::SimRequest> requests = bus->Requests();
-    const PhaseFigures read = Count(requests, before, readRequests);
-    const PhaseFigures write = Count(requests, readRequests, requests.size());
-    if (read.writes != 0 || write.reads != 0 || write.writes != kChanges ||
-        read.others + write.others != 0) {
-        std::fprintf(stderr, "download_bench: requests out of place\n");
-        return 1;
+        const std::vector<sim::SimRequest> requests = bus->Requests();
+        const PhaseFigures read = Count(requests, before, readRequests);
+        const PhaseFigures write = Count(requests, readRequests, requests.size());
+        if (read.writes != 0 || write.reads != 0 || write.writes != kChanges ||
+            read.others + write.others != 0) {
+            std::fprintf(stderr, "download_bench: requests out of place\n");
+            return 1;
+        }
+        const double totalMs = Since(start, end);
+        const double readMs = Since(start, *readEnd);
+        const double writeMs = Since(*readEnd, end);
+        const double floor = read.floor + write.floor;
+        std::printf(
+            "run %d, download of a KRX drive with %zu differences at 19200 baud: "
+            "total %.0f ms, %zu requests, floor %.0f ms, ratio %.3f; "
+            "read phase %.0f ms, %zu requests, floor %.0f ms, ratio %.3f; "
+            "write phase %.0f ms, %zu requests, floor %.0f ms, ratio %.3f\n",
+            run + 1, kChanges, totalMs, read.reads + write.writes, floor, totalMs / floor, readMs,
+            read.reads, read.floor, readMs / read.floor, writeMs, write.writes, write.floor,
+            writeMs / write.floor);
     }
-    const double totalMs = Since(start, end);
-    const double readMs = Since(start, *readEnd);
-    const double writeMs = Since(*readEnd, end);
-    const double floor = read.floor + write.floor;
-    std::printf(
-        "run %d, download of a KRX drive with %zu differences at 19200 baud: "
-        "total %.0f ms, %zu requests, floor %.0f ms, ratio %.3f; "
-        "read phase %.0f ms, %zu requests, floor %.0f ms, ratio %.3f; "
-        "write phase %.0f ms, %zu requests, floor %.0f ms, ratio %.3f\n",
-        run + 1, kChanges, totalMs, read.reads + write.writes, floor, totalMs / floor, readMs,
-        read.reads, read.floor, readMs / read.floor, writeMs, write.writes, write.floor,
-        writeMs / write.floor);
+    return 0;
 }
-return 0;
-}  // namespace
 
-}  // namespace vantaro
+}  // namespace
 
 }  // namespace vantaro
 

@@ -15,6 +15,7 @@
 
 #include "comm/posix_serial_port.h"
 #include "config/workbook_path.h"
+#include "exchange_floor.h"
 #include "files/param_upload.h"
 #include "nodes/node_table.h"
 #include "scripted_ui.h"
@@ -25,15 +26,6 @@
 namespace vantaro {
 
 namespace {
-
-constexpr double kBitsPerCharacter = 11;
-constexpr double kBaud = 19200;
-constexpr double kInterByteLimitMs = 16;
-constexpr double kQuietMs = 15;
-
-double LineMs(size_t characters) {
-    return 1000.0 * kBitsPerCharacter * static_cast<double>(characters) / kBaud;
-}
 
 int Main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
@@ -81,7 +73,7 @@ int Main(int argc, char** argv) {
         double floor = 0;
         for (size_t i = before; i < requests.size(); ++i) {
             const size_t reply = 5 + 2 * static_cast<size_t>(requests[i].word);
-            floor += LineMs(8 + reply) + kInterByteLimitMs + kQuietMs;
+            floor += ExchangeFloorMs(8, reply);
         }
         std::printf(
             "upload of a KRX drive at 19200 baud: %.0f ms, %zu requests, floor %.0f ms, "

@@ -5,13 +5,10 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_commands.h"
-#include "cli/cli_line.h"
-#include "cli/password_stdin.h"
+#include "cli/drive_command.h"
 #include "config/drive_types.h"
-#include "config/workbook_path.h"
 #include "files/difference_texts.h"
 #include "files/file_import.h"
-#include "nodes/node_commands.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
 
@@ -24,7 +21,6 @@ struct DownloadRun {
     CliUi& ui;
     int address;
     bool dryRun;
-    bool password;
 };
 
 void PrintDifferences(const FunctionCodeTable& defs, const DownloadSummary& summary) {
@@ -56,10 +52,6 @@ int RunInDialog(const DownloadRun& run) {
                      run.address, DriveTypeText(app.Nodes().GetDriveType(run.address)),
                      DriveTypeText(fileImport.FileType()));
         return kExitFailed;
-    }
-    if (run.password && fileImport.LockBoxChecked()) {
-        fileImport.OnLockBoxClicked();
-        run.cli.Settle(run.ui);
     }
 
     DownloadSummary summary;
@@ -109,39 +101,22 @@ int RunDownload(const std::vector<std::string>& words) {
                     LineFlagNames({"password-stdin", "dry-run"}))) {
         return UsageError(command, args.Error());
     }
-    LineOptions line;
-    if (auto status = ParseLineOptions(command, args, line)) return *status;
-    const auto node = ParseNumber(args.Get("node").value_or(""), 1, 247);
-    if (!node) return UsageError(command, "--node must be 1 to 247");
+    DriveOptions options;
+    if (auto status = ParseDriveOptions(command, args, options)) return *status;
     const auto file = args.Get("file");
     if (!file || file->empty()) return UsageError(command, "--file is required");
-    std::string refusal;
-    const std::optional<uint16_t> password =
-        ReadPasswordFromStdin(args.Has("password-stdin"), refusal);
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "vantaro-cli: %s\n", refusal.c_str());
-        return kExitUsage;
-    }
 
-    const int address = static_cast<int>(*node);
     CliUi::Answers answers;
-    answers.nodeRange = NodeRange{address, address};
-    answers.password = password;
+    answers.nodeRange = NodeRange{options.address, options.address};
+    answers.password = options.password;
     answers.openFileName = *file;
-    answers.selection = {static_cast<uint32_t>(address)};
+    answers.selection = {static_cast<uint32_t>(options.address)};
     CliUi ui(answers);
-    auto cli = CliApp::Start(line, args.Get("workbook").value_or(DefaultWorkbookPath()), ui);
+    auto cli = StartOnDrive(options, args, ui);
     if (!cli) return kExitFailed;
-    AppContext& app = cli->App();
-    app.Commands().OnAddNode();
-    cli->Settle(ui);
-    if (!app.Nodes().IsPresent(address)) {
-        std::fprintf(stderr, "vantaro-cli: node %d did not answer\n", address);
-        return kExitFailed;
-    }
     int status = kExitFailed;
-    const DownloadRun run{*cli, ui, address, args.Has("dry-run"), password.has_value()};
-    app.Import().OnDownloadCommand([&] { status = RunInDialog(run); });
+    const DownloadRun run{*cli, ui, options.address, args.Has("dry-run")};
+    cli->App().Import().OnDownloadCommand([&] { status = RunInDialog(run); });
     return status;
 }
 

@@ -4,15 +4,10 @@
 
 #include "cli/cli_app.h"
 #include "cli/cli_commands.h"
-#include "cli/cli_line.h"
-#include "cli/password_stdin.h"
+#include "cli/drive_command.h"
 #include "config/drive_types.h"
-#include "config/workbook_path.h"
 #include "files/param_upload.h"
-#include "nodes/node_commands.h"
-#include "nodes/node_selection.h"
 #include "nodes/node_table.h"
-#include "params/param_page.h"
 
 namespace vantaro {
 
@@ -23,41 +18,20 @@ int RunUpload(const std::vector<std::string>& words) {
                     LineFlagNames({"password-stdin"}))) {
         return UsageError(command, args.Error());
     }
-    LineOptions line;
-    if (auto status = ParseLineOptions(command, args, line)) return *status;
-    const auto node = ParseNumber(args.Get("node").value_or(""), 1, 247);
-    if (!node) return UsageError(command, "--node must be 1 to 247");
+    DriveOptions options;
+    if (auto status = ParseDriveOptions(command, args, options)) return *status;
     const auto out = args.Get("out");
     if (!out || out->empty()) return UsageError(command, "--out is required");
-    std::string refusal;
-    const std::optional<uint16_t> password =
-        ReadPasswordFromStdin(args.Has("password-stdin"), refusal);
-    if (!refusal.empty()) {
-        std::fprintf(stderr, "vantaro-cli: %s\n", refusal.c_str());
-        return kExitUsage;
-    }
 
-    const int address = static_cast<int>(*node);
+    const int address = options.address;
     CliUi::Answers answers;
     answers.nodeRange = NodeRange{address, address};
     answers.saveFileName = *out;
-    answers.password = password;
+    answers.password = options.password;
     CliUi ui(answers);
-    auto cli = CliApp::Start(line, args.Get("workbook").value_or(DefaultWorkbookPath()), ui);
+    auto cli = StartOnDrive(options, args, ui);
     if (!cli) return kExitFailed;
     AppContext& app = cli->App();
-    // The drive is found as the tool finds it: its type, then it becomes the page node.
-    app.Commands().OnAddNode();
-    cli->Settle(ui);
-    if (!app.Nodes().IsPresent(address)) {
-        std::fprintf(stderr, "vantaro-cli: node %d did not answer\n", address);
-        return kExitFailed;
-    }
-    // A drive found locked is unlocked as the page does it, by fetching its group again.
-    if (password && app.Nodes().GetLocked(address) != 0) {
-        app.Page().OnRefreshGroup();
-        cli->Settle(ui);
-    }
 
     bool written = false;
     app.Upload().ListenFinished([&written](bool done) { written = done; });

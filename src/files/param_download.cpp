@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kMaxRetries = 3;
 constexpr int32_t kLocalFailure = 0x80;
-constexpr const char* kReadTitle = "获取页面信息的进度";
-constexpr const char* kReadText = "正在获取[P%X]族页面的信息";
-constexpr const char* kWriteText = "正在下载[P%X]族的信息";
 
 }  // namespace
 
@@ -65,123 +62,25 @@ ParamDownload::ParamDownload(CCommEngine& engine, NodeTable& nodes, const ParamV
       transfer_(transfer),
       owner_(owner),
       progress_(progress),
-      ui_(ui) {}
+      ui_(ui),
+      reader_(engine, TaskClass::Download, transfer, owner, progress,
+              "获取功能码数失败, 功能码为[P%X.%d], 失败原因为[添加任务失败]") {
+    reader_.OnLocked([this] {
+        nodes_.SetLocked(node_, 1);
+        if (locked_) ui_.post(locked_);
+    });
+}
 
 void ParamDownload::Start(uint8_t node, Mode mode) {
     node_ = node;
     mode_ = mode;
     summary_ = {};
-    const std::optional<ParamBlock> block = NextParamBlock(transfer_, 0, 0);
-    if (!block) {
-        // Nothing readable: the drive holds nothing to compare with.
-        owner_.PostEnd([this] { AfterRead(); });
-        return;
-    }
-    BeginProgress(kReadTitle, kReadText, block->group);
-    if (!AddBlock(*block)) End(false);
-}
-
-void ParamDownload::BeginProgress(const char* title, const char* text, int group) {
-    owner_.SetProgressTitle(title);
-    owner_.SetProgressText(FormatText(text, group));
-    owner_.PostBegin(transfer_.Table()->GetCount(group));
-}
-
-bool ParamDownload::AddBlock(const ParamBlock& block) {
-    received_ = 0;
-    failed_ = false;
-    lastError_ = 0;
-    const FunctionCodeTable* defs = transfer_.Table();
-    const int first = defs->GetAddress(block.group, block.first);
-    const int count = defs->GetAddress(block.group, block.last) - first + 1;
-    const ReadContext context{static_cast<uint8_t>(block.group), static_cast<uint8_t>(block.last),
-                              static_cast<uint8_t>(count), 0};
-    return engine_.AddTaskRange(TaskClass::Download, node_, kFunctionRead, first, count,
-                                Bind<&ParamDownload::OnReadReply>(*this, context), 0) == 0;
-}
-
-void ParamDownload::OnReadReply(const ReadContext& block, const Reply& reply) {
-    const int g = block.group;
-    if (reply.Ok() && !failed_) {
-        ++received_;
-        ++summary_.read;
-        const FunctionCodeTable* defs = transfer_.Table();
-        const int i = block.last - (defs->GetAddress(g, block.last) - reply.reg);
-        transfer_.SetValue(g, i,
-                           RawToValue(defs->GetRatio(g, i), static_cast<uint16_t>(reply.value)), 0);
-        if (received_ < block.count) {
-            owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
-            owner_.PostTextAndPosition(block.last - block.count + received_);
-            return;
-        }
-        OnBlockRead(block);
-        return;
-    }
-    if (reply.Deleted()) {
-        failed_ = true;
-        lastError_ = reply.result;
-        if (++received_ >= block.count) End(false);
-        return;
-    }
-    if (reply.result == result::kLocked) {
-        failed_ = true;
-        lastError_ = reply.result;
-        if (++received_ < block.count) return;
-        owner_.ShowMessageLater(FormatText("获取参数失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
-                                           block.last, ResultText(lastError_)));
-        nodes_.SetLocked(node_, 1);
-        if (locked_) ui_.post(locked_);
-        End(false);
-        return;
-    }
-    if (reply.result >= kLocalFailure && block.retry < kMaxRetries && !failed_) {
-        ReadContext again = block;
-        ++again.retry;
-        if (engine_.AddTask(TaskClass::Download, node_, kFunctionRead, reply.reg,
-                            Bind<&ParamDownload::OnReadReply>(*this, again), 0) == 0) {
-            return;
-        }
-        failed_ = true;
-        CountFailedReply(
-            block, FormatText("获取功能码数失败, 功能码为[P%X.%d], 失败原因为[添加任务失败]", g,
-                              block.last));
-        return;
-    }
-    failed_ = true;
-    if (reply.result != result::kOk) lastError_ = reply.result;
-    CountFailedReply(block, FormatText("获取功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
-                                       block.last, ResultText(lastError_)));
-}
-
-void ParamDownload::CountFailedReply(const ReadContext& block, const std::string& message) {
-    if (++received_ < block.count) return;
-    owner_.ShowMessageLater(message);
-    End(false);
-}
-
-void ParamDownload::OnBlockRead(const ReadContext& block) {
-    const int g = block.group;
-    const bool lastOfGroup = block.last + 1 >= transfer_.Table()->GetCount(g);
-    const std::optional<ParamBlock> next =
-        NextParamBlock(transfer_, lastOfGroup ? g + 1 : g, lastOfGroup ? 0 : block.last + 1);
-    if (!next) {
-        transfer_.SetGroupState(g, GroupState::Loaded);
-        // The operation goes on: the write phase starts on the window thread.
-        owner_.PostEnd([this] { AfterRead(); });
-        return;
-    }
-    if (next->group == g) {
-        owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
-        owner_.PostTextAndPosition(block.last);
-    } else {
-        owner_.PostEnd();
-        transfer_.SetGroupState(g, GroupState::Loaded);
-        BeginProgress(kReadTitle, kReadText, next->group);
-    }
-    if (!AddBlock(*next)) End(false);
+    reader_.Start(
+        node, [this] { AfterRead(); }, [this] { Finish(false); });
 }
 
 void ParamDownload::AfterRead() {
+    summary_.read = reader_.Read();
     summary_.differences = ListDifferences(file_, transfer_);
     if (mode_ == Mode::Compare) {
         progress_.EndOperation();
@@ -191,6 +90,12 @@ void ParamDownload::AfterRead() {
     StartWrites();
 }
 
+void ParamDownload::BeginWriteProgress(const char* title, int group) {
+    owner_.SetProgressTitle(title);
+    owner_.SetProgressText(FormatText("正在下载[P%X]族的信息", group));
+    owner_.PostBegin(file_.Table()->GetCount(group));
+}
+
 void ParamDownload::StartWrites() {
     const std::optional<ParamDifference> first = NextDifference(file_, transfer_, 0, 0);
     if (!first) {
@@ -198,7 +103,7 @@ void ParamDownload::StartWrites() {
         Finish(true);
         return;
     }
-    BeginProgress("下载的进度", kWriteText, first->group);
+    BeginWriteProgress("下载的进度", first->group);
     if (!AddWrite(*first, 0)) End(false);
 }
 
@@ -230,7 +135,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
             owner_.PostTextAndPosition(i);
         } else {
             owner_.PostEnd();
-            BeginProgress("下载进度", kWriteText, next->group);
+            BeginWriteProgress("下载进度", next->group);
         }
         if (!AddWrite(*next, 0)) End(false);
         return;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comm/task_completion.h"
-#include "files/param_block.h"
+#include "files/param_block_reader.h"
 
 namespace vantaro {
 
@@ -72,25 +72,14 @@ class ParamDownload {
     void ListenLocked(std::function<void()> listener) { locked_ = std::move(listener); }
 
   private:
-    struct ReadContext {
-        uint8_t group;
-        uint8_t last;
-        uint8_t count;
-        uint8_t retry;
-    };
     struct WriteContext {
         uint8_t group;
         uint8_t position;
         uint8_t retry;
     };
 
-    bool AddBlock(const ParamBlock& block);
-    void OnReadReply(const ReadContext& block, const Reply& reply);
-    void OnBlockRead(const ReadContext& block);
-    // A reply of a failed block came in; the last one ends the operation with the message.
-    void CountFailedReply(const ReadContext& block, const std::string& message);
-    void BeginProgress(const char* title, const char* text, int group);
     void AfterRead();
+    void BeginWriteProgress(const char* title, int group);
     void StartWrites();
     bool AddWrite(const ParamDifference& difference, uint8_t retry);
     void OnWriteReply(const WriteContext& write, const Reply& reply);
@@ -108,13 +97,12 @@ class ParamDownload {
     std::function<void(const DownloadSummary&)> finished_;
     std::function<void()> locked_;
 
+    ParamBlockReader reader_;
+
     uint8_t node_ = 0;
     Mode mode_ = Mode::Download;
     // Changed by the window thread before an operation and by its completions during it.
     DownloadSummary summary_;
-    int received_ = 0;
-    bool failed_ = false;
-    int32_t lastError_ = 0;
 };
 
 }  // namespace vantaro

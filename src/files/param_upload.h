@@ -5,8 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "comm/task_completion.h"
-#include "files/param_block.h"
+#include "files/param_block_reader.h"
 
 namespace vantaro {
 
@@ -40,39 +39,21 @@ class ParamUpload {
     }
 
   private:
-    // The upload's completion context: the block, and how often its register was retried.
-    struct BlockReply {
-        uint8_t group;
-        uint8_t last;
-        uint8_t count;
-        uint8_t retry;
-    };
-
-    bool AddBlock(const ParamBlock& block);
-    void OnBlockReply(const BlockReply& block, const Reply& reply);
-    void OnBlockDone(const BlockReply& block);
-    void FailBlock(const std::string& message);
-    void BeginGroupProgress(int group);
-    void WriteFileAndFinish();
+    bool WriteFile();
     void Finish(bool written);
 
-    CCommEngine& engine_;
     NodeTable& nodes_;
     NodeCommands& commands_;
     ParamValueTable& page_;
     ParamValueTable& transfer_;
-    ProgressOwner& owner_;
     CProgressDlg& progress_;
     Ui& ui_;
     std::function<void(bool)> finished_;
 
+    ParamBlockReader reader_;
+
     std::string path_;
     uint32_t driveType_ = 0;
-    uint8_t node_ = 0;
-    // The current block's replies: completions only, one block at a time.
-    int received_ = 0;
-    bool failed_ = false;
-    int32_t lastError_ = 0;
 };
 
 }  // namespace vantaro

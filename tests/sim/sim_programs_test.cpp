@@ -187,9 +187,15 @@ TEST(SimProgramTest, UploadOfALockedDriveTakesThePasswordFromStandardInput) {
     const ProgramRun right = RunProgram(VANTARO_CLI_PATH, upload, "812\n");
     EXPECT_EQ(right.status, 0) << right.err;
     EXPECT_TRUE(std::filesystem::exists(file));
+    // The file's name holds the process number, which may hold the digits too.
+    const auto shown = [&file](std::string text) {
+        for (size_t at; (at = text.find(file)) != std::string::npos;)
+            text.erase(at, file.size());
+        return text;
+    };
     for (const ProgramRun& run : {wrong, right}) {
-        EXPECT_EQ(run.out.find("81"), std::string::npos);
-        EXPECT_EQ(run.err.find("81"), std::string::npos);
+        EXPECT_EQ(shown(run.out).find("81"), std::string::npos);
+        EXPECT_EQ(shown(run.err).find("81"), std::string::npos);
     }
     std::filesystem::remove(file);
     EXPECT_EQ(sim.Stop(), 0);
