@@ -69,6 +69,8 @@ void FileImport::OnDownloadCommand(const std::function<void()>& runDialog) {
     StartDialog();
     runDialog();
     engine_.ResumePool(TaskClass::Monitor);
+    // The page would go on showing the values it read before.
+    if (wrotePageNode_) page_.OnDriveWritten();
 }
 
 void FileImport::StartDialog() {
@@ -83,6 +85,7 @@ void FileImport::StartDialog() {
     filter_ = false;
     rows_.clear();
     summary_ = {};
+    wrotePageNode_ = false;
 }
 
 void FileImport::OnChooseFile() {
@@ -314,6 +317,7 @@ void FileImport::StartOperation(ParamDownload::Mode mode) {
 
 void FileImport::OnFinished(const DownloadSummary& summary) {
     summary_ = summary;
+    if (!summary.writes.empty() && target_ == page_.PageNode()) wrotePageNode_ = true;
     if (finished_) finished_(summary);
     if (mode_ == ParamDownload::Mode::Compare && summary.completed) Notify(kImportDifferences);
 }

@@ -148,6 +148,7 @@ class FileImport {
     std::vector<std::pair<int, int>> badRatioShown_;
 
     ParamDownload::Mode mode_ = ParamDownload::Mode::Download;
+    bool wrotePageNode_ = false;
     DownloadSummary summary_;
 };
 

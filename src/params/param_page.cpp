@@ -352,6 +352,14 @@ void ParamPage::OnToggleFilter() {
     FetchPage();
 }
 
+void ParamPage::OnDriveWritten() {
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (table_.GetGroupState(g) == GroupState::Loaded)
+            table_.SetGroupState(g, GroupState::NotLoaded);
+    }
+    if (TakeOperation()) ShowGroup(group_, false);
+}
+
 bool ParamPage::RefreshEnabled() const {
     return !progress_.OperationInProgress();
 }

@@ -77,6 +77,9 @@ class ParamPage {
     bool RefreshEnabled() const;
     // The page window closes: its pending reads and writes go.
     void OnClose();
+    // Another operation wrote parameters into the page node: every group is read again when
+    // shown, the shown group at once.
+    void OnDriveWritten();
 
     // Double-click on row position i: the checks, the editor, the write.
     void EditParameter(int position);

@@ -318,6 +318,26 @@ TEST_F(FileImportTest, ExitIsRefusedWhileADownloadRunsAndCancelsNothingAfterward
     EXPECT_EQ(engine->PoolCount(TaskClass::Download), 0);
 }
 
+// The page of the drive written must not go on showing what it read before.
+TEST_F(FileImportTest, ADownloadIntoThePageNodeHasThePageReadAgain) {
+    app->Page().OnPageNode(kNode);
+    Pump();
+    ASSERT_EQ(app->PageTable().GetValue(0, 2).value, 2);
+    app->PageTable().SetGroupState(1, GroupState::Loaded);
+    const std::string path = WriteFile("changed.krxg", 0, {{{0, 2}, 40}});
+    dialog().OnDownloadCommand([&] {
+        Choose(path);
+        Target(kNode);
+        dialog().OnDownload();
+        Pump();
+    });
+    Pump();
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
+    EXPECT_EQ(app->PageTable().GetValue(0, 2).value, 40);
+    EXPECT_EQ(app->PageTable().GetGroupState(1), GroupState::NotLoaded);
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+}
+
 TEST_F(FileImportTest, AFileValueIsEditedInMemoryWithinItsRange) {
     Choose(WriteFile("a.krxg", 0));
     ui.AnswerEditor("1001");

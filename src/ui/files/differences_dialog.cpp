@@ -52,6 +52,11 @@ DifferencesDialog::DifferencesDialog(FileImport& fileImport, QWidget* parent)
                                 QString::fromStdString(fileImport.DifferenceCell(row, column))));
         }
     }
+    // Enumeration texts are long; the widths are a floor.
+    table_->resizeColumnsToContents();
+    for (int column = 0; column < kDifferenceColumns; ++column)
+        table_->setColumnWidth(column,
+                               std::max(kColumnWidths[column], table_->columnWidth(column)));
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
