@@ -81,11 +81,11 @@ CFileImportDlg::CFileImportDlg(FileImport& fileImport, QWidget* parent)
         if (import_.OnExit()) accept();
     });
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(AddButton("文件选择", &FileImport::OnChooseFile));
-    buttons->addWidget(AddButton("节点选择", &FileImport::OnChooseNode));
+    buttons->addWidget(AddButton("文件选择", [this] { import_.OnChooseFile(); }));
+    buttons->addWidget(AddButton("节点选择", [this] { import_.OnChooseNode(); }));
     buttons->addSpacing(16);
-    buttons->addWidget(AddButton("下载", &FileImport::OnDownload));
-    buttons->addWidget(AddButton("比较", &FileImport::OnCompare));
+    buttons->addWidget(AddButton("下载", [this] { import_.OnDownload(); }));
+    buttons->addWidget(AddButton("比较", [this] { import_.OnCompare(); }));
     buttons->addStretch();
     buttons->addWidget(quit);
 
@@ -111,10 +111,10 @@ void CFileImportDlg::reject() {
     if (import_.OnExit()) QDialog::reject();
 }
 
-QPushButton* CFileImportDlg::AddButton(const char* text, void (FileImport::*operation)()) {
+QPushButton* CFileImportDlg::AddButton(const char* text, std::function<void()> action) {
     auto* button = new QPushButton(text, this);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, operation] { (import_.*operation)(); });
+    connect(button, &QPushButton::clicked, this, std::move(action));
     return button;
 }
 

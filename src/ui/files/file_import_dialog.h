@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QPoint;
@@ -39,7 +41,7 @@ class CFileImportDlg : public QDialog {
     void RefreshTarget();
     void ShowFilterMenu(const QPoint& position);
     void ShowDifferences();
-    QPushButton* AddButton(const char* text, void (FileImport::*operation)());
+    QPushButton* AddButton(const char* text, std::function<void()> action);
 
     FileImport& import_;
     QTreeWidget* tree_;
