@@ -18,27 +18,25 @@
 #include <string>
 #include <vector>
 
-#include "comm/posix_serial_port.h"
 #include "comm/register_map.h"
 #include "config/function_code_table.h"
-#include "config/workbook_path.h"
 #include "exchange_floor.h"
 #include "files/file_import.h"
 #include "files/param_download.h"
 #include "files/param_upload.h"
 #include "nodes/node_table.h"
+#include "paced_drive.h"
 #include "params/param_value_table.h"
 #include "scripted_ui.h"
 #include "shell/app_context.h"
 #include "sim/sim_bus.h"
-#include "sim/workbook_bus.h"
 
 namespace vantaro {
 
 namespace {
 
-constexpr uint8_t kNode = 1;
-constexpr uint32_t kKrx = 0;
+constexpr uint8_t kNode = PacedDrive::kNode;
+constexpr uint32_t kKrx = PacedDrive::kType;
 constexpr size_t kChanges = 10;
 constexpr int kMaxRuns = 200;
 constexpr const char* kWriteTitle = "title:下载的进度";
@@ -157,21 +155,11 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "usage: download_bench [RUNS], RUNS 1..%d\n", kMaxRuns);
         return 2;
     }
-    const std::string workbook = DefaultWorkbookPath();
     ScriptedUi ui;
-    sim::SimLineOptions line;
-    line.pace = true;
-    auto bus = sim::StartWorkbookBus(workbook, line, {{kNode, kKrx, std::nullopt}}, ui);
-    if (!bus) return 2;
-    auto tables = AppContext::LoadWorkbook(workbook, ui);
-    if (!tables) return 2;
-    PortMap ports;
-    ports.Set(0, bus->DevicePath());
-    SystemClock clock;
-    AppContext app(std::move(tables), ports, ui, std::make_unique<PosixSerialPort>(), clock);
-    if (app.Engine().Connect(1) != 0) return 2;
-    app.Nodes().SetDriveType(kNode, kKrx);
-    app.Nodes().SetStatus(kNode, kStatusStandby);
+    auto drive = PacedDrive::Start(ui);
+    if (!drive) return 2;
+    AppContext& app = drive->App();
+    sim::SimBus* bus = &drive->Bus();
     const FunctionCodeTable& table = app.Tables().functionCodes[kKrx];
     const auto pump = [&app, &ui] {
         do {

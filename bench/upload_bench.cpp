@@ -13,15 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "comm/posix_serial_port.h"
-#include "config/workbook_path.h"
 #include "exchange_floor.h"
 #include "files/param_upload.h"
 #include "nodes/node_table.h"
+#include "paced_drive.h"
 #include "scripted_ui.h"
 #include "shell/app_context.h"
 #include "sim/sim_bus.h"
-#include "sim/workbook_bus.h"
 
 namespace vantaro {
 
@@ -29,21 +27,11 @@ namespace {
 
 int Main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
-    const std::string workbook = DefaultWorkbookPath();
     ScriptedUi ui;
-    sim::SimLineOptions line;
-    line.pace = true;
-    auto bus = sim::StartWorkbookBus(workbook, line, {{1, 0, std::nullopt}}, ui);
-    if (!bus) return 2;
-    auto tables = AppContext::LoadWorkbook(workbook, ui);
-    if (!tables) return 2;
-    PortMap ports;
-    ports.Set(0, bus->DevicePath());
-    SystemClock clock;
-    AppContext app(std::move(tables), ports, ui, std::make_unique<PosixSerialPort>(), clock);
-    if (app.Engine().Connect(1) != 0) return 2;
-    app.Nodes().SetDriveType(1, 0);
-    app.Nodes().SetStatus(1, kStatusStandby);
+    auto drive = PacedDrive::Start(ui);
+    if (!drive) return 2;
+    AppContext& app = drive->App();
+    sim::SimBus* bus = &drive->Bus();
     bool done = false;
     app.Upload().ListenFinished([&done](bool written) { done = written; });
     const std::string path = (std::filesystem::temp_directory_path() /
