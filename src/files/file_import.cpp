@@ -1,7 +1,5 @@
 #include "files/file_import.h"
 
-#include <algorithm>
-
 #include "base/channel_selection.h"
 #include "base/format_text.h"
 #include "base/progress_dlg.h"
@@ -51,11 +49,7 @@ FileImport::FileImport(CCommEngine& engine, NodeTable& nodes, NodeCommands& comm
       owner_(ui, progress),
       download_(engine, nodes, fileTable, transferTable, owner_, progress, ui) {
     download_.ListenFinished([this](const DownloadSummary& summary) { OnFinished(summary); });
-    download_.ListenLocked([this] {
-        lockBox_ = target_ != 0 && nodes_.GetLocked(target_) != 0;
-        if (lockDisplayRefresh_) lockDisplayRefresh_();
-        Notify(kImportTarget);
-    });
+    download_.ListenLocked([this] { OnLockChanged(); });
 }
 
 void FileImport::OnDownloadCommand(const std::function<void()>& runDialog) {
@@ -78,7 +72,6 @@ void FileImport::StartDialog() {
     fileType_ = kNoDriveType;
     path_.clear();
     target_ = 0;
-    lockBox_ = false;
     rootText_.clear();
     treeItems_.clear();
     group_ = 0;
@@ -102,7 +95,7 @@ void FileImport::OnChooseFile() {
     fileLoaded_ = false;
     file_.BindType(&functionCodes_[type]);
     transfer_.BindType(&functionCodes_[type]);
-    badRatioShown_.clear();
+    ratioWarning_.Reset();
     RebuildTree();
     path_ = path->substr(0, kMaxPathLength);
     if (ReadParamFile(path_, type, file_, ui_) != 0) return;
@@ -171,18 +164,8 @@ std::string FileImport::CellText(int row, int column) {
         case 2:
             return file_.DefaultValueText(g, i);
         case 3:
-            // Asked at every repaint: the ratio message is shown once per file, after the paint.
-            if (def->valueKind == kHexKind && def->readLevel != kHiddenReadLevel &&
-                def->ratio != 0 && def->ratio != 1) {
-                if (std::find(badRatioShown_.begin(), badRatioShown_.end(), std::pair{g, i}) ==
-                    badRatioShown_.end()) {
-                    badRatioShown_.emplace_back(g, i);
-                    const std::string text = FormatText(
-                        "参数[P%X.%02d]的倍率非法,如果是十六进制表示,必须为1,请修改并重启", g, i);
-                    ui_.post([this, text] { ui_.message(text); });
-                }
-                return "";
-            }
+            // Shown once per file, never from inside the paint.
+            if (ratioWarning_.Refuses(*def, g, i, ui_)) return "";
             return file_.CurrentValueText(g, i, ui_);
         case 4:
             return file_.RemarkText(g, i);
@@ -248,7 +231,15 @@ void FileImport::OnChooseNode() {
 
 void FileImport::SetTarget(int address) {
     target_ = address;
-    lockBox_ = address != 0 && nodes_.GetLocked(address) != 0;
+    Notify(kImportTarget);
+}
+
+bool FileImport::LockBoxChecked() const {
+    return target_ != 0 && nodes_.GetLocked(target_) != 0;
+}
+
+void FileImport::OnLockChanged() {
+    if (lockDisplayRefresh_) lockDisplayRefresh_();
     Notify(kImportTarget);
 }
 
@@ -258,12 +249,11 @@ std::string FileImport::TargetText() const {
 
 void FileImport::OnLockBoxClicked() {
     // The box shows the drive's flag, whatever the click made of it.
-    lockBox_ = target_ != 0 && nodes_.GetLocked(target_) != 0;
     Notify(kImportTarget);
     if (target_ == 0 || !progress_.TryBeginOperation()) return;
     const auto node = static_cast<uint8_t>(target_);
     int added = -1;
-    if (lockBox_) {
+    if (LockBoxChecked()) {
         const std::optional<uint16_t> password = ui_.askPassword();
         if (password) {
             added = QueueUnlock(engine_, TaskClass::Download, node, *password,
@@ -280,11 +270,7 @@ void FileImport::OnLockDone(const LockContext& lock, const Reply& reply) {
     const int32_t result = reply.result;
     if (result == result::kOk) {
         nodes_.SetLocked(reply.node, lock.unlock ? 0 : 1);
-        ui_.post([this, locked = lock.unlock == 0] {
-            lockBox_ = locked;
-            if (lockDisplayRefresh_) lockDisplayRefresh_();
-            Notify(kImportTarget);
-        });
+        ui_.post([this] { OnLockChanged(); });
     } else if (!reply.Deleted()) {
         owner_.ShowMessageLater(
             lock.unlock == 0 ? FormatText("密码锁定失败, 错误原因码为[%s]", ResultText(result))

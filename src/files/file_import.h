@@ -11,6 +11,7 @@
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
 #include "files/param_download.h"
+#include "params/hex_ratio_warning.h"
 #include "params/param_page.h"
 
 namespace vantaro {
@@ -82,7 +83,8 @@ class FileImport {
     int TargetNode() const { return target_; }
     // "目的节点:%d".
     std::string TargetText() const;
-    bool LockBoxChecked() const { return lockBox_; }
+    // Set exactly when the target's node is believed locked.
+    bool LockBoxChecked() const;
     // A click on "密码锁定": unlocks a locked target, locks an unlocked one.
     void OnLockBoxClicked();
 
@@ -114,6 +116,8 @@ class FileImport {
     void SetTarget(int address);
     void StartOperation(ParamDownload::Mode mode);
     void OnLockDone(const LockContext& lock, const Reply& reply);
+    // Window thread: the target's locked flag changed.
+    void OnLockChanged();
     void OnFinished(const DownloadSummary& summary);
     void Notify(unsigned changes);
 
@@ -136,7 +140,6 @@ class FileImport {
     uint32_t fileType_ = kNoDriveType;
     std::string path_;
     int target_ = 0;
-    bool lockBox_ = false;
 
     std::string rootText_;
     std::vector<GroupTreeItem> treeItems_;
@@ -145,7 +148,7 @@ class FileImport {
     bool filter_ = false;
     std::vector<int> rows_;
     // Hexadecimal parameters whose ratio message was shown for this file.
-    std::vector<std::pair<int, int>> badRatioShown_;
+    HexRatioWarning ratioWarning_;
 
     ParamDownload::Mode mode_ = ParamDownload::Mode::Download;
     bool wrotePageNode_ = false;

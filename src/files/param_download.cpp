@@ -19,22 +19,6 @@ constexpr int32_t kLocalFailure = 0x80;
 
 }  // namespace
 
-std::optional<ParamDifference> NextDifference(const ParamValueTable& file,
-                                              const ParamValueTable& drive, int group,
-                                              int position) {
-    const FunctionCodeTable* defs = file.Table();
-    if (defs == nullptr) return std::nullopt;
-    for (int g = group; g < kGroupCount; ++g) {
-        for (int i = g == group ? position : 0; i < defs->GetCount(g); ++i) {
-            if (defs->Find(g, i)->readLevel != 0) continue;
-            const int32_t fileValue = file.GetValue(g, i).value;
-            const int32_t driveValue = drive.GetValue(g, i).value;
-            if (fileValue != driveValue) return ParamDifference{g, i, driveValue, fileValue, true};
-        }
-    }
-    return std::nullopt;
-}
-
 std::vector<ParamDifference> ListDifferences(const ParamValueTable& file,
                                              const ParamValueTable& drive) {
     std::vector<ParamDifference> differences;
@@ -96,48 +80,57 @@ void ParamDownload::BeginWriteProgress(const char* title, int group) {
     owner_.PostBegin(file_.Table()->GetCount(group));
 }
 
+size_t ParamDownload::NextWrite(size_t from) const {
+    const std::vector<ParamDifference>& differences = summary_.differences;
+    while (from < differences.size() && !differences[from].written)
+        ++from;
+    return from;
+}
+
 void ParamDownload::StartWrites() {
-    const std::optional<ParamDifference> first = NextDifference(file_, transfer_, 0, 0);
-    if (!first) {
+    const size_t first = NextWrite(0);
+    if (first == summary_.differences.size()) {
         progress_.EndOperation();
         Finish(true);
         return;
     }
-    BeginWriteProgress("下载的进度", first->group);
-    if (!AddWrite(*first, 0)) End(false);
+    BeginWriteProgress("下载的进度", summary_.differences[first].group);
+    if (!AddWrite(first, 0)) End(false);
 }
 
-bool ParamDownload::AddWrite(const ParamDifference& difference, uint8_t retry) {
+bool ParamDownload::AddWrite(size_t index, uint8_t retry) {
+    const ParamDifference& difference = summary_.differences[index];
     const int g = difference.group;
     const int i = difference.position;
     // The address as the workbook has it: the storage choice of the settings adds no bit here.
     const int reg = file_.Table()->GetAddress(g, i);
-    const WriteContext context{static_cast<uint8_t>(g), static_cast<uint8_t>(i), retry};
+    const WriteContext context{static_cast<uint16_t>(index), retry};
     return engine_.AddTask(TaskClass::Download, node_, kFunctionWrite, reg,
                            Bind<&ParamDownload::OnWriteReply>(*this, context),
                            file_.GetValue(g, i).value) == 0;
 }
 
 void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) {
-    const int g = write.group;
-    const int i = write.position;
+    const ParamDifference& written = summary_.differences[write.index];
+    const int g = written.group;
+    const int i = written.position;
     if (reply.Ok()) {
-        summary_.writes.push_back(
-            {g, i, transfer_.GetValue(g, i).value, file_.GetValue(g, i).value, true});
-        const std::optional<ParamDifference> next = NextDifference(file_, transfer_, g, i + 1);
-        if (!next) {
+        summary_.writes.push_back(written);
+        const size_t next = NextWrite(write.index + 1);
+        if (next == summary_.differences.size()) {
             transfer_.SetGroupState(g, GroupState::Loaded);
             End(true);
             return;
         }
-        if (next->group == g) {
+        const int nextGroup = summary_.differences[next].group;
+        if (nextGroup == g) {
             owner_.SetProgressText(FormatText("已下载了[P%X.%02d]的功能码", g, i));
             owner_.PostTextAndPosition(i);
         } else {
             owner_.PostEnd();
-            BeginWriteProgress("下载进度", next->group);
+            BeginWriteProgress("下载进度", nextGroup);
         }
-        if (!AddWrite(*next, 0)) End(false);
+        if (!AddWrite(next, 0)) End(false);
         return;
     }
     if (reply.Deleted()) {
@@ -151,7 +144,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         return;
     }
     if (reply.result >= kLocalFailure && write.retry < kMaxRetries) {
-        if (!AddWrite({g, i, 0, 0, true}, static_cast<uint8_t>(write.retry + 1))) End(false);
+        if (!AddWrite(write.index, static_cast<uint8_t>(write.retry + 1))) End(false);
         return;
     }
     owner_.ShowMessageLater(

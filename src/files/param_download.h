@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,6 @@ struct ParamDifference {
     bool operator==(const ParamDifference&) const = default;
 };
 
-// From (group, position) on, in group then position order: the next parameter of read level
-// 0 whose file value differs from the drive's, both as stored.
-std::optional<ParamDifference> NextDifference(const ParamValueTable& file,
-                                              const ParamValueTable& drive, int group,
-                                              int position);
 // Every difference of the parameters read, read levels 0 and 1, in order.
 std::vector<ParamDifference> ListDifferences(const ParamValueTable& file,
                                              const ParamValueTable& drive);
@@ -72,16 +66,18 @@ class ParamDownload {
     void ListenLocked(std::function<void()> listener) { locked_ = std::move(listener); }
 
   private:
+    // The write of one difference of the summary's list.
     struct WriteContext {
-        uint8_t group;
-        uint8_t position;
+        uint16_t index;
         uint8_t retry;
     };
 
     void AfterRead();
     void BeginWriteProgress(const char* title, int group);
+    // The first difference from index on that a download writes, or the list's size.
+    size_t NextWrite(size_t from) const;
     void StartWrites();
-    bool AddWrite(const ParamDifference& difference, uint8_t retry);
+    bool AddWrite(size_t index, uint8_t retry);
     void OnWriteReply(const WriteContext& write, const Reply& reply);
     // From a completion: closes the progress window, then tells the listener.
     void End(bool completed);

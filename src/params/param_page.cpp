@@ -279,7 +279,7 @@ void ParamPage::ClearRows() {
 
 void ParamPage::FillRows() {
     rows_.clear();
-    badRatioShown_.clear();
+    ratioWarning_.Reset();
     const FunctionCodeTable* defs = table_.Table();
     const int group = group_;
     if (defs != nullptr && table_.GetGroupState(group) == GroupState::Loaded) {
@@ -319,26 +319,10 @@ std::string ParamPage::CellText(int row, int column) {
             return def->name;
         case 2:
             return table_.DefaultValueText(group, i);
-        case 3: {
-            // The list asks for texts at every repaint: the ratio message is shown once per
-            // fill and never from inside the paint.
-            const ScaledValue current = table_.GetValue(group, i);
-            if (def->valueKind == kHexKind && def->readLevel != kHiddenReadLevel &&
-                current.ratio != 0 && current.ratio != 1) {
-                bool shown = false;
-                for (int position : badRatioShown_)
-                    shown = shown || position == i;
-                if (!shown) {
-                    badRatioShown_.push_back(i);
-                    std::string text = FormatText(
-                        "参数[P%X.%02d]的倍率非法,如果是十六进制表示,必须为1,请修改并重启", group,
-                        i);
-                    ui_.post([this, text] { ui_.message(text); });
-                }
-                return "";
-            }
+        case 3:
+            // Shown once per fill, never from inside the paint.
+            if (ratioWarning_.Refuses(*def, group, i, ui_)) return "";
             return table_.CurrentValueText(group, i, ui_);
-        }
         case 4:
             return table_.RemarkText(group, i);
         default:

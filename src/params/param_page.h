@@ -10,6 +10,7 @@
 #include "comm/task_completion.h"
 #include "config/drive_types.h"
 #include "config/function_code_table.h"
+#include "params/hex_ratio_warning.h"
 
 namespace vantaro {
 
@@ -173,7 +174,7 @@ class ParamPage {
 
     std::vector<int> rows_;
     // Hexadecimal parameters whose ratio message was already shown for this fill.
-    std::vector<int> badRatioShown_;
+    HexRatioWarning ratioWarning_;
 
     std::vector<std::function<void()>> treeListeners_;
     std::vector<std::function<void()>> rowListeners_;
