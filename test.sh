@@ -38,12 +38,15 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=ad
 cmake --build build/asan -j "$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" run_tests build/asan
 
-echo "== thread sanitizer (engine, simulator, node commands, log)"
+echo "== thread sanitizer (engine, simulator, node commands, log, operation)"
+# Only the programs it runs are built: the window and its tests take long under it.
+tsan_tests=$(grep -ho 'vantaro_add_[a-z_]*test(\(comm_\|sim_\|nodes_test\b\|node_commands_test\b\|log_test\b\|operate_\)[a-z_]*' \
+    tests/*/CMakeLists.txt | sed 's/.*(//' | sort -u)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
     -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
-cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1" run_tests build/tsan \
-    -L '^(comm_|sim_|nodes_test|node_commands_test|log_test)'
+# shellcheck disable=SC2086
+cmake --build build/tsan -j "$jobs" --target $tsan_tests
+TSAN_OPTIONS="halt_on_error=1" run_tests build/tsan -L "^($(echo $tsan_tests | tr ' ' '|'))\$"
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_FUZZ=ON \

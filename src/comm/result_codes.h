@@ -29,6 +29,8 @@ inline constexpr int32_t kWriteCall = 0x8A;
 inline constexpr int32_t kWriteWait = 0x8B;
 inline constexpr int32_t kDeleted = 0x8C;
 inline constexpr int32_t kStopped = 0x8D;
+// The engine's own failures start here: the drive may not have seen the request.
+inline constexpr int32_t kLocalFailureFirst = kTimeout;
 }  // namespace result
 
 // The fixed Chinese text of a result code; "未知错误" for any code without one.

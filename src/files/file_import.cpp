@@ -5,8 +5,6 @@
 #include "base/progress_dlg.h"
 #include "base/ui.h"
 #include "comm/comm_engine.h"
-#include "comm/register_map.h"
-#include "comm/result_codes.h"
 #include "files/atomic_file.h"
 #include "files/difference_texts.h"
 #include "files/param_file.h"
@@ -47,9 +45,11 @@ FileImport::FileImport(CCommEngine& engine, NodeTable& nodes, NodeCommands& comm
       progress_(progress),
       ui_(ui),
       owner_(ui, progress),
-      download_(engine, nodes, fileTable, transferTable, owner_, progress, ui) {
+      download_(engine, nodes, fileTable, transferTable, owner_, progress, ui),
+      lock_(engine, nodes, progress, ui, TaskClass::Download) {
     download_.ListenFinished([this](const DownloadSummary& summary) { OnFinished(summary); });
     download_.ListenLocked([this] { OnLockChanged(); });
+    lock_.ListenChanged([this](int, bool) { OnLockChanged(); });
 }
 
 void FileImport::OnDownloadCommand(const std::function<void()>& runDialog) {
@@ -250,35 +250,7 @@ std::string FileImport::TargetText() const {
 void FileImport::OnLockBoxClicked() {
     // The box shows the drive's flag, whatever the click made of it.
     Notify(kImportTarget);
-    if (target_ == 0 || !progress_.TryBeginOperation()) return;
-    const auto node = static_cast<uint8_t>(target_);
-    int added = -1;
-    if (LockBoxChecked()) {
-        const std::optional<uint16_t> password = ui_.askPassword();
-        if (password) {
-            added = QueueUnlock(engine_, TaskClass::Download, node, *password,
-                                Bind<&FileImport::OnLockDone>(*this, LockContext{1}));
-        }
-    } else {
-        added = QueueLock(engine_, TaskClass::Download, node,
-                          Bind<&FileImport::OnLockDone>(*this, LockContext{0}));
-    }
-    if (added != 0) progress_.EndOperation();
-}
-
-void FileImport::OnLockDone(const LockContext& lock, const Reply& reply) {
-    const int32_t result = reply.result;
-    if (result == result::kOk) {
-        nodes_.SetLocked(reply.node, lock.unlock ? 0 : 1);
-        ui_.post([this] { OnLockChanged(); });
-    } else if (!reply.Deleted()) {
-        owner_.ShowMessageLater(
-            lock.unlock == 0 ? FormatText("密码锁定失败, 错误原因码为[%s]", ResultText(result))
-            : result == result::kWrongPassword
-                ? std::string("输入密码错误, 解锁失败")
-                : FormatText("由于通讯原因, 密码解锁失败, 错误原因码为[%s]", ResultText(result)));
-    }
-    progress_.EndOperation();
+    lock_.Toggle(target_);
 }
 
 void FileImport::OnDownload() {

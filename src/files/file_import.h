@@ -12,6 +12,7 @@
 #include "config/function_code_table.h"
 #include "files/param_download.h"
 #include "params/hex_ratio_warning.h"
+#include "params/lock_toggle.h"
 #include "params/param_page.h"
 
 namespace vantaro {
@@ -105,17 +106,12 @@ class FileImport {
     bool OnExit();
 
   private:
-    struct LockContext {
-        uint8_t unlock;
-    };
-
     void StartDialog();
     void RebuildTree();
     void ShowGroup(int group);
     void FillRows();
     void SetTarget(int address);
     void StartOperation(ParamDownload::Mode mode);
-    void OnLockDone(const LockContext& lock, const Reply& reply);
     // Window thread: the target's locked flag changed.
     void OnLockChanged();
     void OnFinished(const DownloadSummary& summary);
@@ -132,6 +128,7 @@ class FileImport {
     Ui& ui_;
     ProgressOwner owner_;
     ParamDownload download_;
+    LockToggle lock_;
     std::function<void(unsigned)> listener_;
     std::function<void()> lockDisplayRefresh_;
     std::function<void(const DownloadSummary&)> finished_;

@@ -13,7 +13,6 @@ namespace vantaro {
 namespace {
 
 constexpr int kMaxRetries = 3;
-constexpr int32_t kLocalFailure = 0x80;
 
 }  // namespace
 
@@ -94,7 +93,7 @@ void ParamBlockReader::OnReply(const BlockReply& block, const Reply& reply) {
         Fail();
         return;
     }
-    if (reply.result >= kLocalFailure && block.retry < kMaxRetries && !failed_) {
+    if (reply.result >= result::kLocalFailureFirst && block.retry < kMaxRetries && !failed_) {
         BlockReply again = block;
         ++again.retry;
         if (engine_.AddTask(taskClass_, node_, kFunctionRead, reply.reg,

@@ -15,7 +15,6 @@ namespace vantaro {
 namespace {
 
 constexpr int kMaxRetries = 3;
-constexpr int32_t kLocalFailure = 0x80;
 
 }  // namespace
 
@@ -143,7 +142,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         End(false);
         return;
     }
-    if (reply.result >= kLocalFailure && write.retry < kMaxRetries) {
+    if (reply.result >= result::kLocalFailureFirst && write.retry < kMaxRetries) {
         if (!AddWrite(write.index, static_cast<uint8_t>(write.retry + 1))) End(false);
         return;
     }

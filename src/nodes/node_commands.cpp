@@ -309,9 +309,7 @@ void NodeCommands::OnSwitchMonitorNode() {
         const int node = static_cast<int>(chosen[i]);
         const int other = 1 - i;
         if (selection_.SlotNode(other) == node) {
-            const int mine = selection_.SlotNode(i);
-            selection_.BindSlot(other, mine);
-            selection_.BindSlot(i, node);
+            selection_.SwapSlots();
         } else {
             selection_.BindSlot(i, node);
         }

@@ -1,5 +1,7 @@
 #include "nodes/node_selection.h"
 
+#include <utility>
+
 #include "nodes/node_table.h"
 
 namespace vantaro {
@@ -19,16 +21,24 @@ void NodeSelection::SetPageNode(int node) {
     Changed();
 }
 
-void NodeSelection::BindSlot(int slot, int node) {
-    if (slot < 0 || slot >= kSlots) return;
-    const int old = slots_[slot];
-    slots_[slot] = (node > 0 && node < kNodeCount) ? node : 0;
-    // Marks follow the slots as they are now; a swap passes through a node held twice.
-    if (old != 0 && SlotOf(old) < 0) nodes_.SetMonitorList(old, kNoMonitorSlot);
+bool NodeSelection::BindSlot(int slot, int node) {
+    if (slot < 0 || slot >= kSlots) return false;
+    if (node < 0 || node >= kNodeCount) return false;
+    if (node == slots_[slot]) return true;
+    if (node != 0 && !nodes_.IsFreeForMonitor(node)) return false;
+    nodes_.SetMonitorList(slots_[slot], kNoMonitorSlot);
+    slots_[slot] = node;
+    nodes_.SetMonitorList(node, slot);
+    Changed();
+    return true;
+}
+
+void NodeSelection::SwapSlots() {
+    std::swap(slots_[0], slots_[1]);
     for (int s = 0; s < kSlots; ++s)
         nodes_.SetMonitorList(slots_[s], kNoMonitorSlot);
     for (int s = 0; s < kSlots; ++s)
-        nodes_.SetMonitorList(slots_[s], SlotOf(slots_[s]));
+        nodes_.SetMonitorList(slots_[s], s);
     Changed();
 }
 

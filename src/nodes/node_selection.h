@@ -24,7 +24,10 @@ class NodeSelection {
     bool HasPageNode() const { return pageNode_ != 0; }
 
     void SetPageNode(int node);
-    void BindSlot(int slot, int node);
+    // Refused (false) for a node without a drive or held by the other slot; 0 always binds.
+    bool BindSlot(int slot, int node);
+    // The two slots trade their nodes.
+    void SwapSlots();
 
     // Called after every change.
     void Listen(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }

@@ -344,6 +344,13 @@ void ParamPage::OnDriveWritten() {
     if (TakeOperation()) ShowGroup(group_, false);
 }
 
+void ParamPage::OnUnlocked() {
+    if (group_ < 0 || group_ >= kGroupCount ||
+        table_.GetGroupState(group_) != GroupState::NotLoaded)
+        return;
+    if (TakeOperation()) ShowGroup(group_, false);
+}
+
 bool ParamPage::RefreshEnabled() const {
     return !progress_.OperationInProgress();
 }

@@ -78,6 +78,9 @@ class ParamPage {
     bool RefreshEnabled() const;
     // The page window closes: its pending reads and writes go.
     void OnClose();
+    // The page node was unlocked elsewhere: the shown group, left unloaded by the lock, is
+    // fetched now.
+    void OnUnlocked();
     // Another operation wrote parameters into the page node: every group is read again when
     // shown, the shown group at once.
     void OnDriveWritten();

@@ -26,7 +26,10 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
       upload_(*engine_, nodes_, commands_, pageTable_, transferTable_, owner_, progress_, ui),
       fileTable_(nodes_, tables_->functionCodes),
       import_(*engine_, nodes_, commands_, page_, tables_->functionCodes, fileTable_,
-              transferTable_, progress_, ui) {
+              transferTable_, progress_, ui),
+      monitor_(*engine_, nodes_, selection_, tables_->monitor, ui, clock),
+      recording_(monitor_, ui),
+      control_(*engine_, settings_, nodes_, selection_, commands_, progress_, ui) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);
@@ -34,6 +37,20 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
     // The page follows the page node; a change it had to ignore is taken at the next one.
     selection_.Listen([this] {
         if (selection_.PageNode() != page_.PageNode()) page_.OnPageNode(selection_.PageNode());
+        control_.RefreshNodeList();
+    });
+    commands_.OnWentOnline([this] {
+        monitor_.RestartMonitoring();
+        control_.ReadSetpoint();
+    });
+    monitor_.ListenTypeChanged([this](int node, uint32_t driveType) {
+        if (node == selection_.PageNode()) page_.OnPageType(driveType);
+    });
+    // The panel's lock box follows every change of its node's flag.
+    page_.SetLockBoxRefresh([this] { control_.RefreshLockBox(); });
+    import_.SetLockDisplayRefresh([this] { control_.RefreshLockBox(); });
+    control_.ListenLockChanged([this](int node, bool locked) {
+        if (!locked && node == selection_.PageNode()) page_.OnUnlocked();
     });
 }
 

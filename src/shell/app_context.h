@@ -17,6 +17,9 @@
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
+#include "operate/monitor_recording.h"
+#include "operate/run_control.h"
+#include "operate/run_param_monitor.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
 
@@ -62,6 +65,9 @@ class AppContext {
     // The values of the file the download dialog has open.
     ParamValueTable& FileTable() { return fileTable_; }
     FileImport& Import() { return import_; }
+    RunParamMonitor& Monitor() { return monitor_; }
+    MonitorRecording& Recording() { return recording_; }
+    RunControl& Control() { return control_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -80,6 +86,9 @@ class AppContext {
     ParamUpload upload_;
     ParamValueTable fileTable_;
     FileImport import_;
+    RunParamMonitor monitor_;
+    MonitorRecording recording_;
+    RunControl control_;
 };
 
 }  // namespace vantaro

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "comm/clock.h"
+#include "comm/task_completion.h"
+#include "config/monitor_table.h"
+#include "operate/repaint_throttle.h"
+
+namespace vantaro {
+
+class CCommEngine;
+class NodeSelection;
+class NodeTable;
+class Ui;
+
+// One drive's live values in the monitor: the node bound to it and the last value read of
+// each monitor item, both under the monitor's lock.
+struct MonitorSlot {
+    int node = 0;
+    std::array<int32_t, kMonitorSlots> value{};
+    // The window thread's record of the periodic tasks it added for the node: each item's
+    // period (0: none) and the type check. Removal goes by it, since a lost node's refresh
+    // rates read as 0.
+    std::array<uint32_t, kMonitorSlots> readPeriod{};
+    bool typeWatch = false;
+};
+
+// The run-status monitor: up to two drives side by side, each monitor item read by a
+// periodic task of its own rate, a slow check of each drive's type, and a view that repaints
+// at a bounded rate. The slots follow the node selection. Public members run on the window
+// thread; the replies come on the communication thread.
+class RunParamMonitor {
+  public:
+    static constexpr int kColumns = 4;
+    static constexpr int kNoSlotNode = 255;
+
+    RunParamMonitor(CCommEngine& engine, NodeTable& nodes, NodeSelection& selection,
+                    const MonitorTable& table, Ui& ui, Clock& clock);
+    // Removes every task of the monitor's class.
+    ~RunParamMonitor();
+    RunParamMonitor(const RunParamMonitor&) = delete;
+    RunParamMonitor& operator=(const RunParamMonitor&) = delete;
+
+    const MonitorTable& Table() const { return table_; }
+
+    // Slot 0 or 1; false when refused (a node without a drive, or held by the other slot).
+    bool BindSlot(int slot, int node);
+    void SwapSlots();
+    // kNoSlotNode for a slot number above 1.
+    int GetSlotNode(int slot) const;
+    // Adds the periodic tasks of both slots again (after going on-line).
+    void RestartMonitoring();
+    void SuspendMonitoring();
+    void ResumeMonitoring();
+    // rate: 0..7, an index of kRefreshRateTexts.
+    void SetItemRate(int slot, int item, uint32_t rate);
+    // The last value kept for the item.
+    int32_t Value(int slot, int item) const;
+
+    // The list: one row per monitor item; columns "序号", "名称", "当前值1", "当前值2".
+    int RowCount() const { return static_cast<int>(table_.GetCount()); }
+    static const char* ColumnHeader(int column);
+    static int ColumnWidth(int column);
+    std::string CellText(int row, int column) const;
+
+    // A right-click on a column: true (the menu opens) on column 2 or 3 whose slot has a node,
+    // which becomes the selected slot.
+    bool OnRightClick(int column);
+    int SelectedSlot() const { return selectedSlot_; }
+
+    // The view repaints when told, on the window thread; it calls OnTick from its timer.
+    void ListenRepaint(std::function<void()> listener) {
+        repaintListeners_.push_back(std::move(listener));
+    }
+    void OnTick();
+    // Told on the window thread when a monitored node's type changed.
+    void ListenTypeChanged(std::function<void(int node, uint32_t driveType)> listener) {
+        typeChanged_ = std::move(listener);
+    }
+    // Told on the window thread after the slots' nodes changed.
+    void ListenSlotsChanged(std::function<void()> listener) {
+        slotsChanged_.push_back(std::move(listener));
+    }
+
+  private:
+    // What a reply is for: the item, or -1 for the type check. The slot is the one that
+    // holds the reply's node, so that a swap of the slots leaves the tasks as they are.
+    struct ReplyContext {
+        int16_t item;
+    };
+
+    void OnMonitorReply(const ReplyContext& context, const Reply& reply);
+    // Makes the slots hold the selection's nodes.
+    void FollowSelection();
+    void AddTasks(int slot);
+    void RemoveTasks(int slot);
+    void Repaint();
+
+    CCommEngine& engine_;
+    NodeTable& nodes_;
+    NodeSelection& selection_;
+    const MonitorTable& table_;
+    Ui& ui_;
+    Clock& clock_;
+    mutable std::mutex lock_;
+    std::array<MonitorSlot, 2> slots_;
+    int selectedSlot_ = 0;
+    RepaintThrottle throttle_;
+    std::vector<std::function<void()>> repaintListeners_;
+    std::function<void(int, uint32_t)> typeChanged_;
+    std::vector<std::function<void()>> slotsChanged_;
+};
+
+}  // namespace vantaro
