@@ -23,6 +23,8 @@ int RunScan(const std::vector<std::string>& args);
 int RunUpload(const std::vector<std::string>& args);
 int RunDownload(const std::vector<std::string>& args);
 int RunShowFile(const std::vector<std::string>& args);
+int RunMonitor(const std::vector<std::string>& args);
+int RunRun(const std::vector<std::string>& args);
 
 // Prints "vantaro-cli: <problem>" and the command's usage on stderr; returns kExitUsage.
 int UsageError(const CliCommand& command, const std::string& problem);

@@ -27,7 +27,7 @@ std::vector<std::string> LineFlagNames(std::vector<std::string> more) {
 }
 
 std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& args,
-                                    LineOptions& out) {
+                                    LineOptions& out, size_t positional) {
     auto device = args.Get("device");
     out.simulate = args.Has("simulate");
     out.settings.EchoMode = args.Has("echo") ? kEchoRemoved : 0;
@@ -46,8 +46,8 @@ std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& ar
     out.settings.BaudIndex = *baud;
     out.settings.ParityIndex = *parity;
     out.settings.ByteMode = *mode;
-    if (!args.Positional().empty()) {
-        return UsageError(command, "unexpected argument " + args.Positional().front());
+    if (args.Positional().size() > positional) {
+        return UsageError(command, "unexpected argument " + args.Positional()[positional]);
     }
     return std::nullopt;
 }

@@ -21,8 +21,9 @@ struct LineOptions {
 std::vector<std::string> LineOptionNames(std::vector<std::string> more = {});
 std::vector<std::string> LineFlagNames(std::vector<std::string> more = {});
 
-// Reads the line options; on a bad one returns the usage status after its message.
+// Reads the line options; on a bad one, or more than `positional` other words, returns the
+// usage status after its message.
 std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& args,
-                                    LineOptions& out);
+                                    LineOptions& out, size_t positional = 0);
 
 }  // namespace vantaro

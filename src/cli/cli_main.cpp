@@ -24,6 +24,14 @@ const CliCommand kCommands[] = {
      "download (--device PATH | --simulate) --node N --file FILE [--workbook PATH] "
      "[--password-stdin] [--dry-run]",
      RunDownload},
+    {"monitor",
+     "monitor (--device PATH | --simulate) --node N [--rate TEXT] [--count K] [--csv] "
+     "[--workbook PATH]",
+     RunMonitor},
+    {"run",
+     "run (--device PATH | --simulate) --node N [--workbook PATH] forward|reverse|jog-forward|"
+     "jog-reverse|jog-stop|ramp-stop|coast-stop|reset|setpoint V",
+     RunRun},
     {"show-file", "show-file FILE [--workbook PATH] [--csv]", RunShowFile},
     {"check-workbook", "check-workbook PATH", RunCheckWorkbook},
 };
@@ -34,11 +42,14 @@ void PrintHelp(std::FILE* out) {
         std::fprintf(out, "  vantaro-cli %s\n", command.usage);
     }
     std::fprintf(out,
-                 "\nline options of read, write, scan, upload and download: %s\n"
+                 "\nline options of read, write, scan, upload, download, monitor and run: %s\n"
                  "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
                  "  that hands back what it sends)\n"
                  "numbers are decimal or 0x hexadecimal; --password-stdin of upload and download\n"
-                 "reads the drive's password from the first line of standard input\n",
+                 "reads the drive's password from the first line of standard input\n"
+                 "monitor: --rate is a refresh rate's text (1秒 by default; 10秒 5秒 2秒 1/2秒\n"
+                 "  1/4秒 1/5秒), --count the rounds before it stops (Ctrl-C stops it too)\n"
+                 "run: --node 0 sends to every drive at once; setpoint V is -10000 to 10000\n",
                  kLineOptions);
 }
 

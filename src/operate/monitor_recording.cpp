@@ -43,21 +43,31 @@ MonitorRecording::MonitorRecording(RunParamMonitor& monitor, Ui& ui) : monitor_(
     });
 }
 
-std::vector<std::string> MonitorRecording::Header() const {
-    std::vector<std::string> fields{"时间"};
+std::vector<MonitorColumn> MonitorColumns(const RunParamMonitor& monitor) {
+    std::vector<MonitorColumn> columns;
     for (int slot = 0; slot < 2; ++slot) {
-        const int node = monitor_.GetSlotNode(slot);
-        if (node == 0) continue;
-        for (int item = MonitorRateSetting::kFirstItem; item < monitor_.RowCount(); ++item)
-            fields.push_back(FormatText("%s[节点%d]", monitor_.CellText(item, 1).c_str(), node));
+        if (monitor.GetSlotNode(slot) == 0) continue;
+        for (int item = MonitorRateSetting::kFirstItem; item < monitor.RowCount(); ++item)
+            columns.push_back({slot, item});
+    }
+    return columns;
+}
+
+std::vector<std::string> MonitorHeader(const RunParamMonitor& monitor,
+                                       const std::vector<MonitorColumn>& columns) {
+    std::vector<std::string> fields{"时间"};
+    for (const MonitorColumn& column : columns) {
+        fields.push_back(FormatText("%s[节点%d]", monitor.CellText(column.item, 1).c_str(),
+                                    monitor.GetSlotNode(column.slot)));
     }
     return fields;
 }
 
-std::vector<std::string> MonitorRecording::Row() const {
+std::vector<std::string> MonitorRow(const RunParamMonitor& monitor,
+                                    const std::vector<MonitorColumn>& columns) {
     std::vector<std::string> fields{LocalTimeText()};
-    for (const auto& [slot, item] : columns_)
-        fields.push_back(monitor_.CellText(item, 2 + slot));
+    for (const MonitorColumn& column : columns)
+        fields.push_back(monitor.CellText(column.item, 2 + column.slot));
     return fields;
 }
 
@@ -78,19 +88,15 @@ void MonitorRecording::OnRecordCommand() {
         ui_.message(FormatText("创建记录文件[%s]失败", path->c_str()));
         return;
     }
-    columns_.clear();
-    for (int slot = 0; slot < 2; ++slot) {
+    columns_ = MonitorColumns(monitor_);
+    for (int slot = 0; slot < 2; ++slot)
         nodes_[slot] = monitor_.GetSlotNode(slot);
-        if (nodes_[slot] == 0) continue;
-        for (int item = MonitorRateSetting::kFirstItem; item < monitor_.RowCount(); ++item)
-            columns_.emplace_back(slot, item);
-    }
-    out_ << kUtf8Mark << CsvLine(Header()) << "\r\n";
+    out_ << kUtf8Mark << CsvLine(MonitorHeader(monitor_, columns_)) << "\r\n";
     out_.flush();
 }
 
 void MonitorRecording::WriteRow() {
-    out_ << CsvLine(Row()) << "\r\n";
+    out_ << CsvLine(MonitorRow(monitor_, columns_)) << "\r\n";
     out_.flush();
     if (!out_) Stop("写记录文件失败, 记录到文件已停止");
 }

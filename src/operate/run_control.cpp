@@ -191,11 +191,17 @@ void RunControl::OnRunButton(RunButton button) {
         case RunButton::Reset:
             break;
     }
+    SendCommand(node_.load(), command);
+}
+
+bool RunControl::SendCommand(int node, RunCommand command) {
     const RunContext context{static_cast<uint16_t>(command), 0};
-    if (QueueRunCommand(engine_, TaskClass::Commands, static_cast<uint8_t>(node_.load()), command,
-                        Bind<&RunControl::OnRunReply>(*this, context)) != 0) {
-        if (commandDone_) commandDone_(command, false);
+    if (QueueRunCommand(engine_, TaskClass::Commands, static_cast<uint8_t>(node), command,
+                        Bind<&RunControl::OnRunReply>(*this, context)) == 0) {
+        return true;
     }
+    if (commandDone_) commandDone_(command, false);
+    return false;
 }
 
 void RunControl::OnRunReply(const RunContext& context, const Reply& reply) {
@@ -239,19 +245,19 @@ void RunControl::StoreJogState(int node, uint32_t jogState) {
     }
 }
 
-void RunControl::OnSetSetpoint(const std::string& text) {
-    if (Listening()) return;
-    if (!commands_.EnsureOnline(kSetpointPrompt)) return;
+bool RunControl::OnSetSetpoint(const std::string& text) {
+    if (Listening() || !commands_.EnsureOnline(kSetpointPrompt)) return false;
     const std::optional<long> value = WholeNumber(text);
     if (!value) {
         ui_.message("请输入一个整数。");
-        return;
+        return false;
     }
     if (*value < kSetpointMin || *value > kSetpointMax) {
         ui_.message(FormatText("请输入一个介于 %d 和 %d 之间的整数。", kSetpointMin, kSetpointMax));
-        return;
+        return false;
     }
     StartTransfer({true, static_cast<int32_t>(*value)});
+    return true;
 }
 
 void RunControl::ReadSetpoint() {
@@ -287,14 +293,16 @@ bool RunControl::QueueSetpoint(bool write, int node, const SetpointContext& cont
 
 void RunControl::OnSetpointReply(const SetpointContext& context, const Reply& reply) {
     const int node = node_.load();
+    // A broadcast has no read-back; a chain whose target changed ends unseen.
     if (reply.node != node || node == 0 || reply.Deleted()) {
+        if (!reply.Ok()) transferFailed_.store(true);
         EndTransfer(std::nullopt);
         return;
     }
     const bool write = reply.function == kFunctionWrite;
     if (reply.result >= result::kLocalFailureFirst && context.retry < kMaxRetries) {
         const SetpointContext again{context.value, static_cast<uint8_t>(context.retry + 1)};
-        if (!QueueSetpoint(write, node, again)) EndTransfer(std::nullopt);
+        if (!QueueSetpoint(write, node, again)) FailTransfer();
         return;
     }
     if (write) {
@@ -304,7 +312,7 @@ void RunControl::OnSetpointReply(const SetpointContext& context, const Reply& re
                 FormatText("写%s失败, 失败原因码为[%s]", kSetpointName, ResultText(reply.result)));
         }
         // The field shows what the drive holds, whether the write was taken or not.
-        if (!QueueSetpoint(false, node, {0, 0})) EndTransfer(std::nullopt);
+        if (!QueueSetpoint(false, node, {0, 0})) FailTransfer();
         return;
     }
     if (reply.Ok()) {
@@ -324,13 +332,18 @@ void RunControl::EndTransfer(std::optional<int32_t> value) {
             setpoint_ = *value;
             Notify(kControlSetpoint);
         }
-        if (setpointDone_) setpointDone_(value.has_value() && !transferFailed_.load());
+        if (setpointDone_) setpointDone_(!transferFailed_.load());
         if (waiting_) {
             const Transfer next = *waiting_;
             waiting_.reset();
             StartTransfer(next);
         }
     });
+}
+
+void RunControl::FailTransfer() {
+    transferFailed_.store(true);
+    EndTransfer(std::nullopt);
 }
 
 bool RunControl::LockBoxChecked() const {

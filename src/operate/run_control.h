@@ -78,13 +78,16 @@ class RunControl {
     void OnSelectItem(int item);
 
     void OnRunButton(RunButton button);
+    // Sends a command to a node (0: every drive) with the buttons' retry rule; false when the
+    // engine refused it. ListenCommandDone tells how it ended.
+    bool SendCommand(int node, RunCommand command);
     std::string ForwardJogLabel() const;
     std::string ReverseJogLabel() const;
 
     // The setpoint field.
     int32_t Setpoint() const { return setpoint_; }
-    // "设置" with the field's text.
-    void OnSetSetpoint(const std::string& text);
+    // "设置" with the field's text; false when refused before anything was asked of the line.
+    bool OnSetSetpoint(const std::string& text);
     // Reads the target's setpoint into the field. A transfer asked for while another runs
     // waits for it; a newer one takes the place of one still waiting.
     void ReadSetpoint();
@@ -118,6 +121,7 @@ class RunControl {
     void OnSetpointReply(const SetpointContext& context, const Reply& reply);
     // Communication thread: the transfer has ended; value is what the field shows now.
     void EndTransfer(std::optional<int32_t> value);
+    void FailTransfer();
     void Notify(unsigned changes);
 
     CCommEngine& engine_;

@@ -65,6 +65,20 @@ int32_t RunParamMonitor::Value(int slot, int item) const {
     return slots_[slot].value[item];
 }
 
+uint64_t RunParamMonitor::ReplyCount(int slot) const {
+    if (!IsMonitorSlot(slot)) return 0;
+    std::lock_guard guard(lock_);
+    return slots_[slot].replies;
+}
+
+int RunParamMonitor::ReadTasks(int slot) const {
+    if (!IsMonitorSlot(slot)) return 0;
+    int tasks = 0;
+    for (uint32_t period : slots_[slot].readPeriod)
+        tasks += period != 0 ? 1 : 0;
+    return tasks;
+}
+
 void RunParamMonitor::FollowSelection() {
     const int want[2] = {selection_.SlotNode(0), selection_.SlotNode(1)};
     const int had[2] = {GetSlotNode(0), GetSlotNode(1)};
@@ -84,6 +98,7 @@ void RunParamMonitor::FollowSelection() {
             std::lock_guard guard(lock_);
             slots_[s].node = want[s];
             slots_[s].value.fill(0);
+            slots_[s].replies = 0;
         }
         for (int s = 0; s < 2; ++s) {
             if (changed[s] && want[s] != 0) AddTasks(s);
@@ -183,6 +198,7 @@ void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& r
         nodes_.SetDriveType(node, type);
         ui_.post([this, node, type] {
             if (typeChanged_) typeChanged_(node, type);
+            Repaint();
         });
         return;
     }
@@ -194,6 +210,7 @@ void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& r
                                                       : nullptr;
         if (bound == nullptr) return;
         bound->value[context.item] = MonitorStoredValue(table_.GetRatio(context.item), reply.value);
+        ++bound->replies;
     }
     // Only a status the drive can report: 0 would mark the node as gone.
     if (reply.reg == reg::kRunStatus && IsValidRunStatus(reply.value)) {

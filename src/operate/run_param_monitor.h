@@ -24,6 +24,7 @@ class Ui;
 struct MonitorSlot {
     int node = 0;
     std::array<int32_t, kMonitorSlots> value{};
+    uint64_t replies = 0;
     // The window thread's record of the periodic tasks it added for the node: each item's
     // period (0: none) and the type check. Removal goes by it, since a lost node's refresh
     // rates read as 0.
@@ -62,6 +63,10 @@ class RunParamMonitor {
     void SetItemRate(int slot, int item, uint32_t rate);
     // The last value kept for the item.
     int32_t Value(int slot, int item) const;
+    // Values read for the slot's node since it was bound.
+    uint64_t ReplyCount(int slot) const;
+    // The quantities read periodically for the slot's node.
+    int ReadTasks(int slot) const;
 
     // The list: one row per monitor item; columns "序号", "名称", "当前值1", "当前值2".
     int RowCount() const { return static_cast<int>(table_.GetCount()); }

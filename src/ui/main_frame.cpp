@@ -17,6 +17,8 @@
 #include "shell/app_context.h"
 #include "ui/frame_commands.h"
 #include "ui/log/view_log.h"
+#include "ui/operate/view_control.h"
+#include "ui/operate/view_run_param.h"
 #include "ui/params/view_select_page.h"
 #include "ui/params/view_show_page.h"
 #include "ui/qt_ui.h"
@@ -157,8 +159,7 @@ void CMainFrame::BuildDocks() {
     controlBar_->setObjectName("controlBar");
     controlBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
     controlTabs_ = NewTabBar(controlBar_);
-    // The run-control panel fills this tab when it is built.
-    controlTabs_->addTab(new QWidget(controlTabs_), "操作控制");
+    controlTabs_->addTab(new CViewControl(context_.Control(), controlTabs_), "操作控制");
     controlBar_->setWidget(controlTabs_);
     addDockWidget(Qt::BottomDockWidgetArea, controlBar_);
 
@@ -166,8 +167,7 @@ void CMainFrame::BuildDocks() {
     runStatusBar_->setObjectName("runStatusBar");
     runStatusBar_->setAllowedAreas(Qt::AllDockWidgetAreas);
     runStatusTabs_ = NewTabBar(runStatusBar_);
-    // The run-status monitor fills its tab when it is built.
-    runStatusTabs_->addTab(new QWidget(runStatusTabs_), "运行状态");
+    runStatusTabs_->addTab(new CViewRunParam(context_, ui_, runStatusTabs_), "运行状态");
     logView_ = new CViewLog(context_.Log(), runStatusTabs_);
     runStatusTabs_->addTab(logView_, "日志");
     runStatusBar_->setWidget(runStatusTabs_);

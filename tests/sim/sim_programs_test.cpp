@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,46 @@ TEST(SimProgramTest, DownloadPutsBackWhatChangedAndTheDryRunWritesNothing) {
     const ProgramRun again = cli({"download", "--file", file, "--dry-run", "--password-stdin"});
     EXPECT_EQ(again.out, "read 362, differing 0, would write 0\n") << again.err;
     std::filesystem::remove(file);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+// The panel's commands and the monitor's reads from the command line, on the same line one
+// run after another.
+TEST(SimProgramTest, RunsADriveAndMonitorsItsValues) {
+    SimProgram sim({"--drive", "1:KRX", "--drive", "2:KRM", "--workbook", VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    const auto cli = [&path](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, {"--device", path});
+        return RunProgram(VANTARO_CLI_PATH, args);
+    };
+    ProgramRun run = cli({"run", "--node", "1", "forward"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "node 1: forward (1)\n");
+    EXPECT_EQ(cli({"read", "--node", "1", "--register", "0x1001"}).out, "0x1001 1\n");
+    run = cli({"run", "--node", "1", "setpoint", "-500"});
+    EXPECT_EQ(run.out, "node 1: setpoint -500\n") << run.err;
+    run = cli({"run", "--node", "1", "setpoint", "12000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("请输入一个介于 -10000 和 10000 之间的整数。"), std::string::npos);
+    run = cli({"run", "--node", "0", "coast-stop"});
+    EXPECT_EQ(run.out, "all drives: coast-stop (6)\n") << run.err;
+    EXPECT_EQ(cli({"read", "--node", "2", "--register", "0x1001"}).out, "0x1001 3\n");
+    EXPECT_EQ(cli({"run", "--node", "1", "fly"}).status, 2);
+
+    run = cli({"monitor", "--node", "2", "--rate", "1/5秒", "--count", "2", "--csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string header;
+    std::getline(lines, header);
+    EXPECT_EQ(header.rfind("时间,运行状态(1正转 2反转 3待机 4故障)[节点2],", 0), 0u) << header;
+    int rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\d [\d:.]{12},3,.*\r)")))
+            << line;
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(cli({"monitor", "--node", "2", "--rate", "3秒"}).status, 2);
     EXPECT_EQ(sim.Stop(), 0);
 }
 
