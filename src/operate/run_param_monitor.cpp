@@ -87,6 +87,8 @@ void RunParamMonitor::FollowSelection() {
         // The tasks stay: a reply finds its slot by its node.
         std::lock_guard guard(lock_);
         std::swap(slots_[0], slots_[1]);
+        MarkAllLocked(slots_[0]);
+        MarkAllLocked(slots_[1]);
     } else {
         bool changed[2] = {false, false};
         // Every removal before any addition: a node that moves between the slots keeps the
@@ -99,6 +101,7 @@ void RunParamMonitor::FollowSelection() {
             slots_[s].node = want[s];
             slots_[s].value.fill(0);
             slots_[s].replies = 0;
+            MarkAllLocked(slots_[s]);
         }
         for (int s = 0; s < 2; ++s) {
             if (changed[s] && want[s] != 0) AddTasks(s);
@@ -196,6 +199,12 @@ void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& r
         const uint32_t type = DriveTypeFromCode(static_cast<uint16_t>(reply.value));
         if (type == kNoDriveType || type == nodes_.GetDriveType(node)) return;
         nodes_.SetDriveType(node, type);
+        {
+            std::lock_guard guard(lock_);
+            for (MonitorSlot& slot : slots_) {
+                if (slot.node == node) MarkAllLocked(slot);
+            }
+        }
         ui_.post([this, node, type] {
             if (typeChanged_) typeChanged_(node, type);
             Repaint();
@@ -203,19 +212,26 @@ void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& r
         return;
     }
     if (context.item < 0 || context.item >= kMonitorSlots) return;
+    // Only a status the drive can report: 0 would mark the node as gone.
+    const bool statusChanged = reply.reg == reg::kRunStatus && IsValidRunStatus(reply.value) &&
+                               nodes_.GetStatus(node) != static_cast<uint32_t>(reply.value);
+    if (statusChanged) nodes_.SetStatus(node, static_cast<uint32_t>(reply.value));
     {
         std::lock_guard guard(lock_);
         MonitorSlot* bound = slots_[0].node == node   ? &slots_[0]
                              : slots_[1].node == node ? &slots_[1]
                                                       : nullptr;
         if (bound == nullptr) return;
-        bound->value[context.item] = MonitorStoredValue(table_.GetRatio(context.item), reply.value);
         ++bound->replies;
+        const int32_t value = MonitorStoredValue(table_.GetRatio(context.item), reply.value);
+        if (bound->value[context.item] == value && !statusChanged) return;
+        bound->value[context.item] = value;
+        bound->changed.set(static_cast<size_t>(context.item));
+        // The node's rows show its status.
+        for (int row = 0; statusChanged && row < kMonitorNodeRows; ++row)
+            bound->changed.set(static_cast<size_t>(row));
     }
-    // Only a status the drive can report: 0 would mark the node as gone.
-    if (reply.reg == reg::kRunStatus && IsValidRunStatus(reply.value)) {
-        nodes_.SetStatus(node, static_cast<uint32_t>(reply.value));
-    }
+    // Nothing to paint for a value that stayed as it was.
     if (throttle_.Changed(clock_.Now())) ui_.post([this] { Repaint(); });
 }
 
@@ -223,9 +239,26 @@ void RunParamMonitor::OnTick() {
     if (throttle_.Tick(clock_.Now())) Repaint();
 }
 
+void RunParamMonitor::MarkAllLocked(MonitorSlot& slot) const {
+    for (int item = 0; item < RowCount(); ++item)
+        slot.changed.set(static_cast<size_t>(item));
+}
+
 void RunParamMonitor::Repaint() {
+    changedCells_.clear();
+    {
+        std::lock_guard guard(lock_);
+        for (int s = 0; s < 2; ++s) {
+            for (int item = 0; item < RowCount(); ++item) {
+                if (slots_[s].changed.test(static_cast<size_t>(item)))
+                    changedCells_.push_back({s, item});
+            }
+            slots_[s].changed.reset();
+        }
+    }
     for (const auto& listener : repaintListeners_)
         listener();
+    changedCells_.clear();
 }
 
 std::string RunParamMonitor::CellText(int row, int column) const {

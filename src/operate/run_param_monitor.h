@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -19,12 +20,20 @@ class NodeSelection;
 class NodeTable;
 class Ui;
 
+// A value cell of the monitor's list: the slot's column and the item's row.
+struct MonitorCell {
+    int slot;
+    int item;
+};
+
 // One drive's live values in the monitor: the node bound to it and the last value read of
 // each monitor item, both under the monitor's lock.
 struct MonitorSlot {
     int node = 0;
     std::array<int32_t, kMonitorSlots> value{};
     uint64_t replies = 0;
+    // Items whose text may differ from the one last painted.
+    std::bitset<kMonitorSlots> changed;
     // The window thread's record of the periodic tasks it added for the node: each item's
     // period (0: none) and the type check. Removal goes by it, since a lost node's refresh
     // rates read as 0.
@@ -84,6 +93,9 @@ class RunParamMonitor {
         repaintListeners_.push_back(std::move(listener));
     }
     void OnTick();
+    // While the repaint listeners run: the cells whose text may have changed since the last
+    // repaint, so that only they are painted again.
+    const std::vector<MonitorCell>& ChangedCells() const { return changedCells_; }
     // Told on the window thread when a monitored node's type changed.
     void ListenTypeChanged(std::function<void(int node, uint32_t driveType)> listener) {
         typeChanged_ = std::move(listener);
@@ -106,6 +118,8 @@ class RunParamMonitor {
     void AddTasks(int slot);
     void RemoveTasks(int slot);
     void Repaint();
+    // Under the lock: every row of the slot is painted again.
+    void MarkAllLocked(MonitorSlot& slot) const;
 
     CCommEngine& engine_;
     NodeTable& nodes_;
@@ -118,6 +132,7 @@ class RunParamMonitor {
     int selectedSlot_ = 0;
     RepaintThrottle throttle_;
     std::vector<std::function<void()>> repaintListeners_;
+    std::vector<MonitorCell> changedCells_;
     std::function<void(int, uint32_t)> typeChanged_;
     std::vector<std::function<void()>> slotsChanged_;
 };

@@ -32,6 +32,12 @@ class CoreTableModel : public QAbstractTableModel {
         return QString::fromUtf8(Core::ColumnHeader(section));
     }
 
+    // One cell repaints; alone, so that the view paints no more than its rectangle.
+    void RepaintCell(int row, int column) {
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell, {Qt::DisplayRole});
+    }
+
     // The columns from `first` on repaint; rows and selection stay.
     void RepaintColumns(int first) {
         const int rows = rowCount();

@@ -16,7 +16,7 @@ namespace {
 
 // The monitor's throttle decides on each tick whether a repaint is due.
 constexpr int kViewTickMs = 15;
-// Only the drives' columns change with the values.
+// The drives' columns: slot 0, then slot 1.
 constexpr int kFirstValueColumn = 2;
 
 }  // namespace
@@ -35,8 +35,11 @@ CViewRunParam::CViewRunParam(AppContext& context, Ui& ui, QWidget* parent)
 
     RunParamMonitor& monitor = context_.Monitor();
     // The monitor outlives the window and keeps its listeners.
+    // A range of cells would repaint the whole list; each changed cell paints alone.
     monitor.ListenRepaint([view = QPointer<CViewRunParam>(this)] {
-        if (view) view->model_->RepaintColumns(kFirstValueColumn);
+        if (!view) return;
+        for (const MonitorCell& cell : view->context_.Monitor().ChangedCells())
+            view->model_->RepaintCell(cell.item, kFirstValueColumn + cell.slot);
     });
     monitor.ListenSlotsChanged([view = QPointer<CViewRunParam>(this)] {
         if (view) view->model_->RepaintColumns(0);
