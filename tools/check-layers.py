@@ -5,7 +5,7 @@ import pathlib
 import re
 import sys
 
-# Bottom first. files/ and operate/ are the places of the subsystems still to come.
+# Bottom first.
 ORDER = ["base", "comm", "config", "log", "nodes", "params", "files", "operate", "scope",
          "shell", "sim", "cli", "ui", "main.cpp"]
 # The simulator must not share the tool's line code: from comm/ it takes only these.

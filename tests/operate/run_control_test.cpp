@@ -12,6 +12,8 @@
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
 #include "operate/run_control.h"
+#include "params/param_page.h"
+#include "params/param_value_table.h"
 #include "sim/sim_bus.h"
 
 namespace vantaro {
@@ -263,6 +265,24 @@ TEST_F(RunControlTest, TheLockBoxLocksAndUnlocksItsNode) {
     panel().OnLockBoxClicked();
     EXPECT_EQ(ui.PasswordDialogs(), 2);
     EXPECT_TRUE(NewWrites().empty());
+}
+
+TEST_F(RunControlTest, UnlockingThePageNodeFromThePanelLoadsItsPage) {
+    app->Selection().BindSlot(1, kLocked);
+    app->Selection().SetPageNode(kLocked);
+    Pump();
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"系统已经被锁定,需要输入密码才可以!请首先取消锁定"});
+    const int group = app->Page().ShownGroup();
+    ASSERT_NE(app->PageTable().GetGroupState(group), GroupState::Loaded);
+    Select(kLocked);
+    EXPECT_TRUE(panel().LockBoxChecked());
+    ui.AnswerPassword("812");
+    panel().OnLockBoxClicked();
+    Pump();
+    EXPECT_FALSE(panel().LockBoxChecked());
+    EXPECT_EQ(app->PageTable().GetGroupState(group), GroupState::Loaded);
+    EXPECT_FALSE(app->Page().Rows().empty());
 }
 
 }  // namespace
