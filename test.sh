@@ -38,9 +38,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=ad
 cmake --build build/asan -j "$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" run_tests build/asan
 
-echo "== thread sanitizer (engine, simulator, node commands, log, operation)"
+echo "== thread sanitizer (engine, simulator, node commands, log, operation, scopes)"
 # Only the programs it runs are built: the window and its tests take long under it.
-tsan_tests=$(grep -ho 'vantaro_add_[a-z_]*test(\(comm_\|sim_\|nodes_test\b\|node_commands_test\b\|log_test\b\|operate_\)[a-z_]*' \
+tsan_tests=$(grep -ho 'vantaro_add_[a-z_]*test(\(comm_\|sim_\|nodes_test\b\|node_commands_test\b\|log_test\b\|operate_\|scope_line_test\b\)[a-z_]*' \
     tests/*/CMakeLists.txt | sed 's/.*(//' | sort -u)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
     -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null

@@ -1,8 +1,10 @@
 #include "scope/scope_gate.h"
 
 #include "base/ui.h"
+#include "config/drive_types.h"
 #include "nodes/node_commands.h"
 #include "nodes/node_selection.h"
+#include "nodes/node_table.h"
 
 namespace vantaro {
 
@@ -13,6 +15,12 @@ bool ScopeMayOpen(const NodeSelection& selection, NodeCommands& commands, Ui& ui
         return false;
     }
     return commands.EnsureOnline("目前处于离线状态,不能启用示波器,是否要设置在线状态?");
+}
+
+bool ScopeNodeGone(const NodeTable& nodes, int node) {
+    const uint32_t status = nodes.GetStatus(node);
+    return status == kStatusAbsent || status >= kStatusCount ||
+           nodes.GetDriveType(node) == kNoDriveType;
 }
 
 }  // namespace vantaro

@@ -29,7 +29,9 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
               transferTable_, progress_, ui),
       monitor_(*engine_, nodes_, selection_, tables_->monitor, ui, clock),
       recording_(monitor_, ui),
-      control_(*engine_, settings_, nodes_, selection_, commands_, progress_, ui) {
+      control_(*engine_, settings_, nodes_, selection_, commands_, progress_, ui),
+      analog_(*engine_, nodes_, tables_->analog, ui, clock),
+      terminal_(*engine_, nodes_, tables_->terminal, ui, clock) {
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);

@@ -22,6 +22,8 @@
 #include "operate/run_param_monitor.h"
 #include "params/param_page.h"
 #include "params/param_value_table.h"
+#include "scope/analog_scope.h"
+#include "scope/terminal_scope.h"
 
 namespace vantaro {
 
@@ -68,6 +70,8 @@ class AppContext {
     RunParamMonitor& Monitor() { return monitor_; }
     MonitorRecording& Recording() { return recording_; }
     RunControl& Control() { return control_; }
+    AnalogScope& Analog() { return analog_; }
+    TerminalScope& Terminal() { return terminal_; }
 
   private:
     std::unique_ptr<ConfigTables> tables_;
@@ -89,6 +93,8 @@ class AppContext {
     RunParamMonitor monitor_;
     MonitorRecording recording_;
     RunControl control_;
+    AnalogScope analog_;
+    TerminalScope terminal_;
 };
 
 }  // namespace vantaro
