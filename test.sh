@@ -32,9 +32,11 @@ echo "== line soak: no wrong value reported as success (15 s RTU, 15 s ASCII)"
 build/release/bench/line_soak 15 rtu
 build/release/bench/line_soak 15 ascii
 
+# The sanitizer and fuzzer builds compile their sources in batches (unity builds), which cuts
+# their build time; the plain build keeps one source a unit, as the programs are shipped.
 echo "== address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=address \
-    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" run_tests build/asan
 
@@ -43,14 +45,14 @@ echo "== thread sanitizer (engine, simulator, node commands, log, operation, sco
 tsan_tests=$(grep -ho 'vantaro_add_[a-z_]*test(\(comm_\|sim_\|nodes_test\b\|node_commands_test\b\|log_test\b\|operate_\|scope_line_test\b\)[a-z_]*' \
     tests/*/CMakeLists.txt | sed 's/.*(//' | sort -u)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
-    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 # shellcheck disable=SC2086
 cmake --build build/tsan -j "$jobs" --target $tsan_tests
 TSAN_OPTIONS="halt_on_error=1" run_tests build/tsan -L "^($(echo $tsan_tests | tr ' ' '|'))\$"
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_FUZZ=ON \
-    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON >/dev/null
+    -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 ./fuzz/run-fuzzers.sh build/fuzz "$fuzz_seconds"
 

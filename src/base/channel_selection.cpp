@@ -9,12 +9,13 @@
 namespace vantaro {
 
 namespace {
-constexpr size_t kTitleBytes = 255;
+constexpr size_t kSelectionTitleBytes = 255;
 constexpr size_t kChosenNameBytes = 42;
 }  // namespace
 
 ChannelSelection::ChannelSelection(int maximum, const std::string& title)
-    : title_(FitFixedText(title, kTitleBytes)), maximum_(maximum < 257 ? maximum : kMaxChoices) {}
+    : title_(FitFixedText(title, kSelectionTitleBytes)),
+      maximum_(maximum < 257 ? maximum : kMaxChoices) {}
 
 void ChannelSelection::AddCategory(const std::string& name) {
     categories_.push_back(name);

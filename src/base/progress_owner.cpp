@@ -6,14 +6,14 @@
 namespace vantaro {
 
 namespace {
-constexpr size_t kTitleBytes = 99;
+constexpr size_t kProgressTitleBytes = 99;
 constexpr size_t kTextBytes = 199;
 constexpr size_t kMessageBytes = 99;
 }  // namespace
 
 void ProgressOwner::SetProgressTitle(const std::string& text) {
     std::lock_guard lock(textLock_);
-    title_ = FitFixedText(text, kTitleBytes);
+    title_ = FitFixedText(text, kProgressTitleBytes);
 }
 
 void ProgressOwner::SetProgressText(const std::string& text) {

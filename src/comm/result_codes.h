@@ -31,6 +31,8 @@ inline constexpr int32_t kDeleted = 0x8C;
 inline constexpr int32_t kStopped = 0x8D;
 // The engine's own failures start here: the drive may not have seen the request.
 inline constexpr int32_t kLocalFailureFirst = kTimeout;
+// How often a request that failed locally is sent again before its failure is reported.
+inline constexpr int kLocalRetries = 3;
 }  // namespace result
 
 // The fixed Chinese text of a result code; "未知错误" for any code without one.

@@ -10,11 +10,7 @@
 
 namespace vantaro {
 
-namespace {
-
-constexpr int kMaxRetries = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 ParamBlockReader::ParamBlockReader(CCommEngine& engine, TaskClass taskClass, ParamValueTable& table,
                                    ProgressOwner& owner, CProgressDlg& progress,
@@ -93,7 +89,8 @@ void ParamBlockReader::OnReply(const BlockReply& block, const Reply& reply) {
         Fail();
         return;
     }
-    if (reply.result >= result::kLocalFailureFirst && block.retry < kMaxRetries && !failed_) {
+    if (reply.result >= result::kLocalFailureFirst && block.retry < result::kLocalRetries &&
+        !failed_) {
         BlockReply again = block;
         ++again.retry;
         if (engine_.AddTask(taskClass_, node_, kFunctionRead, reply.reg,

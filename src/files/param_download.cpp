@@ -12,11 +12,7 @@
 
 namespace vantaro {
 
-namespace {
-
-constexpr int kMaxRetries = 3;
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<ParamDifference> ListDifferences(const ParamValueTable& file,
                                              const ParamValueTable& drive) {
@@ -142,7 +138,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         End(false);
         return;
     }
-    if (reply.result >= result::kLocalFailureFirst && write.retry < kMaxRetries) {
+    if (reply.result >= result::kLocalFailureFirst && write.retry < result::kLocalRetries) {
         if (!AddWrite(write.index, static_cast<uint8_t>(write.retry + 1))) End(false);
         return;
     }

@@ -14,8 +14,8 @@ namespace vantaro {
 
 namespace {
 
-constexpr const char* kHeaders[MonitorRateSetting::kColumns] = {"序号", "名称", "速度"};
-constexpr int kWidths[MonitorRateSetting::kColumns] = {40, 220, 60};
+constexpr const char* kRateHeaders[MonitorRateSetting::kColumns] = {"序号", "名称", "速度"};
+constexpr int kRateWidths[MonitorRateSetting::kColumns] = {40, 220, 60};
 
 const std::vector<std::string>& RateLines() {
     static const std::vector<std::string> lines = [] {
@@ -52,11 +52,11 @@ int MonitorRateSetting::RowCount() const {
 }
 
 const char* MonitorRateSetting::ColumnHeader(int column) {
-    return (column >= 0 && column < kColumns) ? kHeaders[column] : "";
+    return (column >= 0 && column < kColumns) ? kRateHeaders[column] : "";
 }
 
 int MonitorRateSetting::ColumnWidth(int column) {
-    return (column >= 0 && column < kColumns) ? kWidths[column] : 0;
+    return (column >= 0 && column < kColumns) ? kRateWidths[column] : 0;
 }
 
 std::string MonitorRateSetting::CellText(int row, int column) const {

@@ -216,7 +216,7 @@ void RunControl::OnRunReply(const RunContext& context, const Reply& reply) {
         done(false);
         return;
     }
-    if (reply.result >= result::kLocalFailureFirst && context.retry < kMaxRetries) {
+    if (reply.result >= result::kLocalFailureFirst && context.retry < result::kLocalRetries) {
         const RunContext again{context.command, static_cast<uint8_t>(context.retry + 1)};
         if (QueueRunCommand(engine_, TaskClass::Commands, reply.node, command,
                             Bind<&RunControl::OnRunReply>(*this, again)) != 0) {
@@ -300,7 +300,7 @@ void RunControl::OnSetpointReply(const SetpointContext& context, const Reply& re
         return;
     }
     const bool write = reply.function == kFunctionWrite;
-    if (reply.result >= result::kLocalFailureFirst && context.retry < kMaxRetries) {
+    if (reply.result >= result::kLocalFailureFirst && context.retry < result::kLocalRetries) {
         const SetpointContext again{context.value, static_cast<uint8_t>(context.retry + 1)};
         if (!QueueSetpoint(write, node, again)) FailTransfer();
         return;

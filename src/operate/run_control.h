@@ -41,7 +41,6 @@ class RunControl {
   public:
     static constexpr int32_t kSetpointMin = -10000;
     static constexpr int32_t kSetpointMax = 10000;
-    static constexpr int kMaxRetries = 3;
 
     RunControl(CCommEngine& engine, SharedCommSettings& settings, NodeTable& nodes,
                NodeSelection& selection, NodeCommands& commands, CProgressDlg& progress, Ui& ui);

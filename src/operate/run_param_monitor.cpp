@@ -15,8 +15,9 @@ namespace vantaro {
 
 namespace {
 
-constexpr const char* kHeaders[RunParamMonitor::kColumns] = {"序号", "名称", "当前值1", "当前值2"};
-constexpr int kWidths[RunParamMonitor::kColumns] = {40, 220, 60, 60};
+constexpr const char* kMonitorHeaders[RunParamMonitor::kColumns] = {"序号", "名称", "当前值1",
+                                                                    "当前值2"};
+constexpr int kMonitorWidths[RunParamMonitor::kColumns] = {40, 220, 60, 60};
 constexpr int kTypeCheckItem = -1;
 
 bool IsMonitorSlot(int slot) {
@@ -37,11 +38,11 @@ RunParamMonitor::~RunParamMonitor() {
 }
 
 const char* RunParamMonitor::ColumnHeader(int column) {
-    return (column >= 0 && column < kColumns) ? kHeaders[column] : "";
+    return (column >= 0 && column < kColumns) ? kMonitorHeaders[column] : "";
 }
 
 int RunParamMonitor::ColumnWidth(int column) {
-    return (column >= 0 && column < kColumns) ? kWidths[column] : 0;
+    return (column >= 0 && column < kColumns) ? kMonitorWidths[column] : 0;
 }
 
 bool RunParamMonitor::BindSlot(int slot, int node) {

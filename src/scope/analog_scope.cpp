@@ -14,7 +14,7 @@ namespace vantaro {
 namespace {
 
 constexpr const char* kNoQuantity = "不显示任何信息";
-constexpr const char* kAddFailed = "模拟示波器增加任务失败.";
+constexpr const char* kAnalogAddFailed = "模拟示波器增加任务失败.";
 constexpr uint32_t kMaxOffset = 65535;
 
 }  // namespace
@@ -100,7 +100,7 @@ std::vector<ScopeSource> AnalogScope::Sources() const {
 }
 
 void AnalogScope::StartSampling() {
-    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kAddFailed);
+    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kAnalogAddFailed);
 }
 
 void AnalogScope::OnStart() {

@@ -21,6 +21,9 @@ inline constexpr const char* kScaleTexts[kScaleCount] = {
     "1/div", "2/div", "5/div", "10/div", "20/div", "50/div", "100/div", "1000/div", "10000/div"};
 inline constexpr uint32_t kScaleValues[kScaleCount] = {10,  20,   50,    100,   200,
                                                        500, 1000, 10000, 100000};
+// Red, green, blue, yellow, pink.
+inline constexpr ScopeColour kAnalogColours[5] = {
+    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
 // No selection reads as 100.
 uint32_t ScaleValue(int index);
 

@@ -30,6 +30,13 @@ inline constexpr uint32_t kTimeBaseMs[kTimeBaseCount] = {200, 250, 500, 1000, 20
 inline constexpr int kDefaultTimeBase = 1;
 uint32_t TimeBaseMs(int index);
 
+// A trace's colour.
+struct ScopeColour {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
 // What one channel samples: a register of a node, as a whole value (signed or not) or as one
 // of its bits.
 struct ScopeSource {

@@ -1,5 +1,7 @@
 #include "scope/terminal_scope.h"
 
+#include "scope/analog_scope.h"
+
 #include "base/channel_selection.h"
 #include "base/format_text.h"
 #include "base/ui.h"
@@ -10,7 +12,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr const char* kAddFailed = "端子示波器, 增加任务失败";
+constexpr const char* kTerminalAddFailed = "端子示波器, 增加任务失败";
 
 std::string LevelText(int, int32_t level) {
     return FormatText("%d", level);
@@ -59,7 +61,7 @@ std::vector<ScopeSource> TerminalScope::Sources() const {
 }
 
 void TerminalScope::StartSampling() {
-    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kAddFailed);
+    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kTerminalAddFailed);
 }
 
 void TerminalScope::OnStart() {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "comm/clock.h"
-#include "scope/analog_scope.h"
 #include "scope/scope_sampler.h"
 
 namespace vantaro {
@@ -17,17 +16,10 @@ struct TerminalChannelTable;
 class Ui;
 
 // RGB of each of the sixteen rows.
-struct ScopeColour {
-    uint8_t red;
-    uint8_t green;
-    uint8_t blue;
-};
 inline constexpr ScopeColour kTerminalColours[16] = {
     {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},  {255, 0, 255}, {0, 255, 255},
     {128, 255, 0},   {255, 128, 0},   {128, 0, 255},   {255, 0, 128},  {0, 128, 255}, {0, 255, 128},
     {128, 128, 255}, {128, 255, 128}, {255, 128, 128}, {128, 128, 128}};
-inline constexpr ScopeColour kAnalogColours[5] = {
-    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {255, 0, 255}};
 
 // "端子状态示波器": up to sixteen on/off terminals of the terminal table, one row each, sampled
 // every time base by periodic reads of class 2. Lives as long as the tool; Open starts it

@@ -10,13 +10,12 @@
 #include <utility>
 
 #include "config/drive_types.h"
+#include "sim/sim_request.h"
 
 namespace vantaro::sim {
 
 namespace {
 constexpr uint8_t kBroadcast = 0;
-constexpr uint8_t kWriteSingle = 6;
-constexpr uint8_t kReadHolding = 3;
 // A master never pauses this long inside a request: what came before is noise.
 constexpr int kPartialFrameSilenceMs = 100;
 // A pseudo-terminal whose other side nobody holds open reports a hang-up until the tool
@@ -29,10 +28,6 @@ constexpr size_t kOverlongBytes = 1100;
 constexpr uint8_t kGarbageByte = 0xFF;
 constexpr double kQuietCharacters = 3.5;
 constexpr size_t kKeptRequests = 10000;
-
-uint16_t Word(const std::vector<uint8_t>& frame, size_t at) {
-    return frame.size() > at + 1 ? static_cast<uint16_t>((frame[at] << 8) | frame[at + 1]) : 0;
-}
 
 // Another address than the drive's own, still a valid drive address.
 uint8_t OtherAddress(uint8_t address) {
@@ -52,8 +47,8 @@ SimRequest Decode(const std::vector<uint8_t>& frame) {
     SimRequest request;
     request.node = frame[0];
     request.function = frame.size() > 1 ? frame[1] : 0;
-    request.address = Word(frame, 2);
-    request.word = Word(frame, 4);
+    request.address = FrameWord(frame, 2);
+    request.word = FrameWord(frame, 4);
     request.frame = frame;
     return request;
 }

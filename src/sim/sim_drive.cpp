@@ -5,19 +5,14 @@
 
 #include "config/drive_types.h"
 #include "sim/sim_registers.h"
+#include "sim/sim_request.h"
 
 namespace vantaro::sim {
 
 namespace {
-constexpr uint8_t kReadHolding = 3;
-constexpr uint8_t kWriteSingle = 6;
 constexpr uint8_t kDiagnostics = 8;
 constexpr uint16_t kReturnQueryData = 0;
 constexpr uint16_t kMaxReadCount = 125;
-
-uint16_t Word(const std::vector<uint8_t>& pdu, size_t at) {
-    return static_cast<uint16_t>((pdu[at] << 8) | pdu[at + 1]);
-}
 
 void PutWord(std::vector<uint8_t>& out, uint16_t word) {
     out.push_back(static_cast<uint8_t>(word >> 8));
@@ -71,8 +66,8 @@ std::vector<uint8_t> SimDrive::Execute(const std::vector<uint8_t>& pdu, Clock::T
     motion_.Advance(now, State());
     const uint8_t function = pdu.empty() ? 0 : pdu[0];
     if (pdu.size() != 5) return Exception(function, kExceptionIllegalFunction);
-    const uint16_t first = Word(pdu, 1);
-    const uint16_t second = Word(pdu, 3);
+    const uint16_t first = FrameWord(pdu, 1);
+    const uint16_t second = FrameWord(pdu, 3);
     switch (function) {
         case kReadHolding:
             return ReadRegisters(first, second);

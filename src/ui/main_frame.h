@@ -49,8 +49,6 @@ class CMainFrame : public QMainWindow {
     // Command routing.
     void Route(int id);
     void OpenCommSettings();
-    void OpenScope(int id);
-    void ShowNotBuilt(int id);
     void ShowAbout();
 
     AppContext& context_;

@@ -3,7 +3,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "scope/scope_gate.h"
 #include "shell/app_context.h"
 #include "ui/about_dialog.h"
 #include "ui/comm_settings_dialog.h"
@@ -12,6 +11,7 @@
 #include "ui/log/view_log.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
+#include "ui/scope/scope_commands.h"
 
 namespace vantaro {
 
@@ -40,8 +40,10 @@ void CMainFrame::Route(int id) {
             OpenCommSettings();
             break;
         case cmd::kAnalogScope:
+            RunAnalogScope(context_, ui_, this);
+            break;
         case cmd::kTerminalScope:
-            OpenScope(id);
+            RunTerminalScope(context_, ui_, this);
             break;
         case cmd::kUpload:
             context_.Upload().OnUpload();
@@ -88,20 +90,6 @@ void CMainFrame::OpenCommSettings() {
     if (dialog.exec() != QDialog::Accepted) return;
     context_.Settings().Store(dialog.Chosen());
     context_.Engine().ApplySettings();
-}
-
-void CMainFrame::OpenScope(int id) {
-    if (!ScopeMayOpen(context_.Selection(), context_.Commands(), ui_)) return;
-    // The analog and terminal scope dialogs come with their own views; until then the
-    // command ends after its checks.
-    ShowNotBuilt(id);
-}
-
-void CMainFrame::ShowNotBuilt(int id) {
-    const FrameCommand& command = FindFrameCommand(id);
-    QString name = QString::fromUtf8(command.text);
-    name.remove("(&U)").remove("(&D)");
-    ui_.message((name + "功能尚未实现").toStdString());
 }
 
 void CMainFrame::ShowAbout() {

@@ -12,13 +12,13 @@ namespace vantaro {
 
 namespace {
 
-const std::string kWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/channels.xls";
+const std::string kChannelsWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/channels.xls";
 using Lines = std::vector<std::string>;
 
 TEST(MonitorSheet, NodeRowsComeFirstThenTheSheet) {
     MonitorTable table;
     ScriptedUi ui;
-    ASSERT_EQ(LoadMonitorSheet(kWorkbook, "monitor_ok", table, ui), 0);
+    ASSERT_EQ(LoadMonitorSheet(kChannelsWorkbook, "monitor_ok", table, ui), 0);
     EXPECT_TRUE(ui.Messages().empty());
     ASSERT_EQ(table.GetCount(), 7u);
     EXPECT_EQ(*table.GetName(0), "是否当前变频器");
@@ -38,7 +38,7 @@ TEST(MonitorSheet, NodeRowsComeFirstThenTheSheet) {
 TEST(MonitorSheet, KeepsThe96FirstQuantities) {
     MonitorTable table;
     ScriptedUi ui;
-    ASSERT_EQ(LoadMonitorSheet(kWorkbook, "monitor_120", table, ui), 0);
+    ASSERT_EQ(LoadMonitorSheet(kChannelsWorkbook, "monitor_120", table, ui), 0);
     EXPECT_EQ(table.GetCount(), 100u);
     EXPECT_EQ(*table.GetName(99), "量96");
     EXPECT_TRUE(ui.Messages().empty());
@@ -48,8 +48,8 @@ TEST(ScopeSheets, KeepThe49FirstChannels) {
     AnalogChannelTable analog;
     TerminalChannelTable terminal;
     ScriptedUi ui;
-    ASSERT_EQ(LoadAnalogScopeSheet(kWorkbook, "analog_60", analog, ui), 0);
-    ASSERT_EQ(LoadTerminalScopeSheet(kWorkbook, "terminal_60", terminal, ui), 0);
+    ASSERT_EQ(LoadAnalogScopeSheet(kChannelsWorkbook, "analog_60", analog, ui), 0);
+    ASSERT_EQ(LoadTerminalScopeSheet(kChannelsWorkbook, "terminal_60", terminal, ui), 0);
     EXPECT_EQ(analog.count, 49u);
     EXPECT_EQ(analog.channels[48].name, "量48");
     EXPECT_EQ(terminal.count, 49u);
@@ -60,8 +60,8 @@ TEST(ScopeSheets, LoadChannelFields) {
     AnalogChannelTable analog;
     TerminalChannelTable terminal;
     ScriptedUi ui;
-    ASSERT_EQ(LoadAnalogScopeSheet(kWorkbook, "analog_ok", analog, ui), 0);
-    ASSERT_EQ(LoadTerminalScopeSheet(kWorkbook, "terminal_ok", terminal, ui), 0);
+    ASSERT_EQ(LoadAnalogScopeSheet(kChannelsWorkbook, "analog_ok", analog, ui), 0);
+    ASSERT_EQ(LoadTerminalScopeSheet(kChannelsWorkbook, "terminal_ok", terminal, ui), 0);
     ASSERT_EQ(analog.count, 2u);
     EXPECT_EQ(analog.channels[1].address, 4099u);
     EXPECT_EQ(analog.channels[1].ratio, -10);
@@ -79,7 +79,7 @@ TEST(ChannelSheets, MissingArgumentFailsSilently) {
     TerminalChannelTable terminal;
     ScriptedUi ui;
     EXPECT_EQ(LoadMonitorSheet("", "monitor_ok", monitor, ui), -1);
-    EXPECT_EQ(LoadAnalogScopeSheet(kWorkbook, "", analog, ui), -1);
+    EXPECT_EQ(LoadAnalogScopeSheet(kChannelsWorkbook, "", analog, ui), -1);
     EXPECT_EQ(LoadTerminalScopeSheet("", "", terminal, ui), -1);
     EXPECT_TRUE(ui.Messages().empty());
 }
@@ -106,17 +106,17 @@ TEST_P(ChannelSheetFault, StopsWithItsMessage) {
     switch (GetParam().loader) {
         case Loader::Monitor: {
             MonitorTable table;
-            result = LoadMonitorSheet(kWorkbook, GetParam().sheet, table, ui);
+            result = LoadMonitorSheet(kChannelsWorkbook, GetParam().sheet, table, ui);
             break;
         }
         case Loader::Analog: {
             AnalogChannelTable table;
-            result = LoadAnalogScopeSheet(kWorkbook, GetParam().sheet, table, ui);
+            result = LoadAnalogScopeSheet(kChannelsWorkbook, GetParam().sheet, table, ui);
             break;
         }
         case Loader::Terminal: {
             TerminalChannelTable table;
-            result = LoadTerminalScopeSheet(kWorkbook, GetParam().sheet, table, ui);
+            result = LoadTerminalScopeSheet(kChannelsWorkbook, GetParam().sheet, table, ui);
             break;
         }
     }
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, ChannelSheetFault,
     testing::Values(
         ChannelFault{Loader::Monitor, "missing",
-                     "加载监控参数文件失败,[" + kWorkbook + "]的[missing]页面不存在"},
+                     "加载监控参数文件失败,[" + kChannelsWorkbook + "]的[missing]页面不存在"},
         ChannelFault{Loader::Monitor, "monitor_ratio_65536",
                      "加载监控参数, 配置文件的第[2]行[3]列的倍率信息非法,所以失败!!"},
         ChannelFault{Loader::Monitor, "monitor_no_serial",
@@ -138,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelFault{Loader::Monitor, "monitor_rate_8",
                      "加载监控参数, 配置文件的第[2]行[4]列的更新速度信息非法,应该在[0]与[7]之间,"
                      "所以失败!!"},
-        ChannelFault{Loader::Analog, "missing",
-                     "加载模拟量示波器配置信息失败,[" + kWorkbook + "]的[missing]页面不存在"},
+        ChannelFault{
+            Loader::Analog, "missing",
+            "加载模拟量示波器配置信息失败,[" + kChannelsWorkbook + "]的[missing]页面不存在"},
         ChannelFault{
             Loader::Analog, "analog_cells",
             "加载模拟量示波器参数, [analog_cells]页面的第[2]行列数为[2],不是[3],所以失败!!"},
@@ -149,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelFault{
             Loader::Analog, "analog_ratio_0",
             "加载模拟量示波器参数,[analog_ratio_0]页面的第[2]行[2]列的倍率信息非法,所以失败!!"},
-        ChannelFault{Loader::Terminal, "missing",
-                     "加载开关量示波器配置信息失败,[" + kWorkbook + "]的[missing]页面不存在"},
+        ChannelFault{
+            Loader::Terminal, "missing",
+            "加载开关量示波器配置信息失败,[" + kChannelsWorkbook + "]的[missing]页面不存在"},
         ChannelFault{
             Loader::Terminal, "terminal_cells",
             "加载开关量示波器参数, [terminal_cells]页面的第[2]行列数为[3],不是[4],所以失败!!"},

@@ -13,13 +13,13 @@ namespace vantaro {
 
 namespace {
 
-const std::string kWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/function_codes.xls";
+const std::string kFunctionCodesWorkbook = std::string(CONFIG_FIXTURE_DIR) + "/function_codes.xls";
 using Lines = std::vector<std::string>;
 
 class FunctionCodeSheet : public testing::Test {
   protected:
     int Load(const std::string& sheet) {
-        return LoadFunctionCodeSheet(kWorkbook, sheet, *table_, ui_);
+        return LoadFunctionCodeSheet(kFunctionCodesWorkbook, sheet, *table_, ui_);
     }
 
     std::unique_ptr<FunctionCodeTable> table_ = std::make_unique<FunctionCodeTable>();
@@ -100,13 +100,13 @@ TEST_F(FunctionCodeSheet, AHundredParametersFillAGroup) {
 
 TEST_F(FunctionCodeSheet, MissingSheetNamesWorkbookAndSheet) {
     EXPECT_EQ(Load("no_such_sheet"), -1);
-    EXPECT_EQ(ui_.Messages(),
-              (Lines{"加载功能码参数文件失败,[" + kWorkbook + "]的[no_such_sheet]页面不存在"}));
+    EXPECT_EQ(ui_.Messages(), (Lines{"加载功能码参数文件失败,[" + kFunctionCodesWorkbook +
+                                     "]的[no_such_sheet]页面不存在"}));
 }
 
 TEST_F(FunctionCodeSheet, MissingArgumentFailsSilently) {
     EXPECT_EQ(LoadFunctionCodeSheet("", "features", *table_, ui_), -1);
-    EXPECT_EQ(LoadFunctionCodeSheet(kWorkbook, "", *table_, ui_), -1);
+    EXPECT_EQ(LoadFunctionCodeSheet(kFunctionCodesWorkbook, "", *table_, ui_), -1);
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
@@ -120,7 +120,7 @@ class FunctionCodeFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(FunctionCodeFault, StopsWithItsMessage) {
     auto table = std::make_unique<FunctionCodeTable>();
     ScriptedUi ui;
-    EXPECT_EQ(LoadFunctionCodeSheet(kWorkbook, GetParam().sheet, *table, ui), -1);
+    EXPECT_EQ(LoadFunctionCodeSheet(kFunctionCodesWorkbook, GetParam().sheet, *table, ui), -1);
     EXPECT_EQ(ui.Messages(), (Lines{GetParam().message}));
 }
 

@@ -27,8 +27,8 @@ namespace vantaro {
 
 namespace {
 
-constexpr uint8_t kFirst = 1;
-constexpr uint8_t kSecond = 2;
+constexpr uint8_t kFirstDrive = 1;
+constexpr uint8_t kSecondDrive = 2;
 constexpr int kStatusItem = 4;     // 0x1001, every second
 constexpr int kFrequencyItem = 5;  // 0x3000, every half second
 
@@ -37,12 +37,12 @@ class MonitorLineTest : public AppOnSimulatedLine {
     void SetUp() override {
         AppOnSimulatedLine::SetUp();
         if (HasFatalFailure()) return;
-        line->AddDrive(kFirst, 0);
-        line->AddDrive(kSecond, 0);
+        line->AddDrive(kFirstDrive, 0);
+        line->AddDrive(kSecondDrive, 0);
         ASSERT_TRUE(app->Start());
-        ui.AnswerNodeRange(kFirst, kSecond);
+        ui.AnswerNodeRange(kFirstDrive, kSecondDrive);
         app->Commands().OnAddNode();
-        ASSERT_TRUE(WaitFor([this] { return app->Selection().PageNode() == kFirst; }, 5000));
+        ASSERT_TRUE(WaitFor([this] { return app->Selection().PageNode() == kFirstDrive; }, 5000));
         monitor().ListenRepaint([this] { ++repaints; });
     }
 
@@ -75,7 +75,7 @@ class MonitorLineTest : public AppOnSimulatedLine {
 };
 
 TEST_F(MonitorLineTest, TheFirstDriveFoundIsMonitoredWithItsRates) {
-    EXPECT_EQ(monitor().GetSlotNode(0), kFirst);
+    EXPECT_EQ(monitor().GetSlotNode(0), kFirstDrive);
     EXPECT_EQ(monitor().GetSlotNode(1), 0);
     EXPECT_EQ(monitor().GetSlotNode(2), RunParamMonitor::kNoSlotNode);
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), DefaultTasks());
@@ -86,15 +86,15 @@ TEST_F(MonitorLineTest, TheFirstDriveFoundIsMonitoredWithItsRates) {
 }
 
 TEST_F(MonitorLineTest, SlotsBindOnlyFreeNodesAndReleaseEveryTask) {
-    EXPECT_FALSE(monitor().BindSlot(1, kFirst));  // slot 0 holds it
+    EXPECT_FALSE(monitor().BindSlot(1, kFirstDrive));  // slot 0 holds it
     EXPECT_EQ(monitor().GetSlotNode(1), 0);
     EXPECT_FALSE(monitor().BindSlot(1, 9));  // no drive there
-    ASSERT_TRUE(monitor().BindSlot(1, kSecond));
+    ASSERT_TRUE(monitor().BindSlot(1, kSecondDrive));
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 2 * DefaultTasks());
 
     monitor().SwapSlots();
-    EXPECT_EQ(monitor().GetSlotNode(0), kSecond);
-    EXPECT_EQ(monitor().GetSlotNode(1), kFirst);
+    EXPECT_EQ(monitor().GetSlotNode(0), kSecondDrive);
+    EXPECT_EQ(monitor().GetSlotNode(1), kFirstDrive);
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 2 * DefaultTasks());
     ASSERT_TRUE(WaitFor([this] { return monitor().CellText(kStatusItem, 3) == "3"; }, 3000));
 
@@ -102,7 +102,7 @@ TEST_F(MonitorLineTest, SlotsBindOnlyFreeNodesAndReleaseEveryTask) {
     ASSERT_TRUE(monitor().BindSlot(0, 0));
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), DefaultTasks());
     // A node the engine gave up on reads its rates as 0; its tasks go all the same.
-    NodeCommands::NodeLost(&app->Commands(), kFirst);
+    NodeCommands::NodeLost(&app->Commands(), kFirstDrive);
     ASSERT_TRUE(WaitFor([this] { return monitor().GetSlotNode(1) == 0; }, 1000));
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 0);
 }
@@ -111,7 +111,7 @@ TEST_F(MonitorLineTest, RateZeroRemovesTheTaskAndTheValueStops) {
     const int before = engine->PoolCount(TaskClass::Monitor);
     monitor().SetItemRate(0, kFrequencyItem, 0);
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), before - 1);
-    EXPECT_EQ(app->Nodes().GetRefreshRate(kFirst, kFrequencyItem), 0u);
+    EXPECT_EQ(app->Nodes().GetRefreshRate(kFirstDrive, kFrequencyItem), 0u);
     monitor().SetItemRate(0, kFrequencyItem, 7);
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), before);
     monitor().SetItemRate(0, kFrequencyItem, 0);
@@ -123,18 +123,19 @@ TEST_F(MonitorLineTest, RateZeroRemovesTheTaskAndTheValueStops) {
 
 TEST_F(MonitorLineTest, ARunningDriveChangesItsNodeStatusWithinThePeriod) {
     ASSERT_TRUE(WaitFor([this] { return monitor().CellText(kStatusItem, 2) == "3"; }, 3000));
-    ASSERT_EQ(app->Nodes().GetStatus(kFirst), kStatusStandby);
+    ASSERT_EQ(app->Nodes().GetStatus(kFirstDrive), kStatusStandby);
     const Completion ignored{
         [](uintptr_t, uintptr_t, uint8_t, uint8_t, uint16_t, int32_t, int32_t) {}};
     ASSERT_EQ(
-        QueueRunCommand(*engine, TaskClass::Commands, kFirst, RunCommand::ForwardRun, ignored), 0);
-    EXPECT_TRUE(
-        WaitFor([this] { return app->Nodes().GetStatus(kFirst) == kStatusForward; }, 1000 + 500));
+        QueueRunCommand(*engine, TaskClass::Commands, kFirstDrive, RunCommand::ForwardRun, ignored),
+        0);
+    EXPECT_TRUE(WaitFor([this] { return app->Nodes().GetStatus(kFirstDrive) == kStatusForward; },
+                        1000 + 500));
     EXPECT_EQ(monitor().CellText(3, 2), "在线");
 }
 
 TEST_F(MonitorLineTest, TheViewRepaintsFarLessOftenThanValuesCome) {
-    ASSERT_TRUE(monitor().BindSlot(1, kSecond));
+    ASSERT_TRUE(monitor().BindSlot(1, kSecondDrive));
     for (int slot = 0; slot < 2; ++slot) {
         for (int item = kMonitorNodeRows; item < monitor().RowCount(); ++item)
             monitor().SetItemRate(slot, item, 7);

@@ -42,7 +42,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr uint8_t kNode = 1;
+constexpr uint8_t kImportNode = 1;
 
 // P0 three parameters, P1 one; each with one description line, which the list shows as its
 // remark.
@@ -73,12 +73,6 @@ std::unique_ptr<ConfigTables> ImportTables() {
     return tables;
 }
 
-std::string TempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() /
-            ("vantaro-import-dialog-" + std::to_string(::getpid()) + "-" + name))
-        .string();
-}
-
 // A file of the drive's type: every parameter at its default but P0.00, which is maxFrequency.
 std::string WriteFile(AppContext& app, const std::string& name, int32_t maxFrequency) {
     const FunctionCodeTable& defs = app.Tables().functionCodes[0];
@@ -90,22 +84,14 @@ std::string WriteFile(AppContext& app, const std::string& name, int32_t maxFrequ
         table.SetGroupState(g, GroupState::Loaded);
     }
     table.SetValue(0, 0, maxFrequency, 0);
-    const std::string path = TempPath(name);
+    const std::string path = TestTempPath("import-dialog", name);
     ScriptedUi writer;
     EXPECT_EQ(WriteParamFile(path, 0, table, writer), 0);
     return path;
 }
 
-QPushButton* Button(const QWidget& dialog, const QString& text) {
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == text) return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
 void Click(const QWidget& dialog, const QString& text) {
-    if (QPushButton* button = Button(dialog, text)) button->click();
+    if (QPushButton* button = FindButton(dialog, text)) button->click();
 }
 
 QStringList TreeTexts(const QTreeWidget& tree) {
@@ -135,12 +121,12 @@ QStringList Codes(const QAbstractItemModel& model) {
 
 // The command's own preconditions hold: on-line, drive 1 the page node.
 void PrepareDrive(SimulatedApp& line, const std::function<void()>& pump) {
-    line.AddDrive(kNode, 0);
+    line.AddDrive(kImportNode, 0);
     AppContext& app = line.App();
-    app.Nodes().SetDriveType(kNode, 0);
-    app.Nodes().SetStatus(kNode, kStatusStandby);
+    app.Nodes().SetDriveType(kImportNode, 0);
+    app.Nodes().SetStatus(kImportNode, kStatusStandby);
     ASSERT_EQ(app.Engine().Connect(1), 0);
-    app.Selection().SetPageNode(kNode);
+    app.Selection().SetPageNode(kImportNode);
     pump();
 }
 
@@ -335,7 +321,7 @@ TEST_F(FileImportDialogTest, CloseBoxEscapeAndExitWaitForTheRunningOperation) {
 // closed in between must not be reached.
 TEST_F(FileImportDialogTest, LockPostedAfterTheDialogClosedReachesNothing) {
     WithDialog(450, [this](CFileImportDlg& dialog) {
-        ui.AnswerSelection({kNode});
+        ui.AnswerSelection({kImportNode});
         Click(dialog, "节点选择");
         EXPECT_EQ(dialog.TargetLabel()->text(), "目的节点:1");
         dialog.LockBox()->click();
@@ -347,7 +333,7 @@ TEST_F(FileImportDialogTest, LockPostedAfterTheDialogClosedReachesNothing) {
         EXPECT_FALSE(dialog.isVisible());
     });
     EXPECT_GE(ui.RunPosted(), 1);
-    EXPECT_NE(app->Nodes().GetLocked(kNode), 0);
+    EXPECT_NE(app->Nodes().GetLocked(kImportNode), 0);
 }
 
 TEST_F(FileImportDialogTest, ComparisonOpensItsResult) {
@@ -363,12 +349,12 @@ TEST_F(FileImportDialogTest, ComparisonOpensItsResult) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maxFrequency);
-        const std::string csv = TempPath("differences.csv");
+        const std::string csv = TestTempPath("import-dialog", "differences.csv");
         paths.push_back(csv);
         QString title, summary;
         std::vector<QStringList> rows;
         WithDialog(c.maxFrequency, [&](CFileImportDlg& dialog) {
-            ui.AnswerSelection({kNode});
+            ui.AnswerSelection({kImportNode});
             Click(dialog, "节点选择");
             QTimer::singleShot(0, [&] {
                 auto* result = qobject_cast<DifferencesDialog*>(QApplication::activeModalWidget());

@@ -26,7 +26,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr uint8_t kNode = 1;
+constexpr uint8_t kViewNode = 1;
 
 QStringList ItemTexts(const QComboBox& list) {
     QStringList texts;
@@ -46,24 +46,16 @@ QString Cell(const QAbstractItemModel& model, int row, int column) {
     return model.data(model.index(row, column)).toString();
 }
 
-QPushButton* Button(const QWidget& view, const QString& text) {
-    for (QPushButton* button : view.findChildren<QPushButton*>()) {
-        if (button->text() == text) return button;
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
 // The panel and the monitor over the tool's wiring, with the scripted Ui.
 class OperateViews : public AppOnSimulatedLine {
   protected:
     // "增加变频器" finds drive 1, which becomes the page node and monitor slot 0.
     void DiscoverDrive() {
-        line->AddDrive(kNode, 0);
-        ui.AnswerNodeRange(kNode, kNode);
+        line->AddDrive(kViewNode, 0);
+        ui.AnswerNodeRange(kViewNode, kViewNode);
         app->Commands().OnAddNode();
         Pump();
-        ASSERT_EQ(app->Selection().SlotNode(0), kNode);
+        ASSERT_EQ(app->Selection().SlotNode(0), kViewNode);
     }
 };
 
@@ -86,26 +78,26 @@ TEST_F(OperateViews, ControlPanelFollowsTheTargetAndForwardsClicks) {
     emit targets.activated(0);
     EXPECT_EQ(targets.currentIndex(), 1);
     Pump();
-    EXPECT_EQ(app->Control().Node(), kNode);
+    EXPECT_EQ(app->Control().Node(), kViewNode);
 
-    QPushButton* forwardJog = Button(view, "正转点动");
+    QPushButton* forwardJog = FindButton(view, "正转点动");
     ASSERT_NE(forwardJog, nullptr);
     forwardJog->click();
     Pump();
     EXPECT_EQ(forwardJog->text(), "点动停止");
     EXPECT_EQ(view.ReverseJogButton()->text(), "反转点动");
-    Button(view, "自由停车")->click();
+    FindButton(view, "自由停车")->click();
     Pump();
     EXPECT_EQ(forwardJog->text(), "正转点动");
 
     // The field shows what the drive reads back, and its text goes to the core unchecked.
     view.SetpointEdit()->setText("1234");
-    Button(view, "设置")->click();
+    FindButton(view, "设置")->click();
     view.SetpointEdit()->clear();
     Pump();
     EXPECT_EQ(view.SetpointEdit()->text(), "1234");
     view.SetpointEdit()->setText("12a");
-    Button(view, "设置")->click();
+    FindButton(view, "设置")->click();
     EXPECT_EQ(ui.Messages().back(), "请输入一个整数。");
 }
 
@@ -184,7 +176,7 @@ TEST_F(OperateViews, RateDialogChangesARateOnDoubleClick) {
     DiscoverDrive();
     ASSERT_TRUE(view.PreparePopup(QPoint(view.columnViewportPosition(2) + 2, 5)));
     const int item = MonitorRateSetting::kFirstItem;
-    const uint32_t before = app->Nodes().GetRefreshRate(kNode, item);
+    const uint32_t before = app->Nodes().GetRefreshRate(kViewNode, item);
     const uint32_t after = before == 3 ? 4 : 3;
     ui.AnswerEditor(std::to_string(after));
 
@@ -202,7 +194,7 @@ TEST_F(OperateViews, RateDialogChangesARateOnDoubleClick) {
         shownBefore = Cell(model, 0, 2);
         emit dialog->List()->doubleClicked(model.index(0, 1));
         shownAfter = Cell(model, 0, 2);
-        Button(*dialog, "取消")->click();
+        FindButton(*dialog, "取消")->click();
     });
     view.PopupMenu()->actions()[0]->trigger();
 
@@ -211,7 +203,7 @@ TEST_F(OperateViews, RateDialogChangesARateOnDoubleClick) {
     EXPECT_EQ(rows, app->Monitor().RowCount() - MonitorRateSetting::kFirstItem);
     EXPECT_EQ(shownBefore, QString::number(before));
     EXPECT_EQ(shownAfter, QString::number(after));
-    EXPECT_EQ(app->Nodes().GetRefreshRate(kNode, item), after);
+    EXPECT_EQ(app->Nodes().GetRefreshRate(kViewNode, item), after);
     ASSERT_EQ(ui.Editors().size(), 1u);
     EXPECT_EQ(ui.Editors()[0].start, std::to_string(before));
 }

@@ -22,7 +22,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr uint8_t kNode = 1;
+constexpr uint8_t kEditedNode = 1;
 
 // One group with one parameter for each editor.
 std::array<FunctionCodeTable, kDriveTypeCount> EditorTables() {
@@ -51,10 +51,10 @@ class ParamPageViewTest : public ::testing::Test {
         tables->functionCodes = EditorTables();
         line = std::make_unique<SimulatedApp>(ui, std::move(tables));
         ASSERT_TRUE(line->Ready());
-        line->AddDrive(kNode, 0);
+        line->AddDrive(kEditedNode, 0);
         app = &line->App();
-        app->Nodes().SetDriveType(kNode, 0);
-        app->Nodes().SetStatus(kNode, kStatusStandby);
+        app->Nodes().SetDriveType(kEditedNode, 0);
+        app->Nodes().SetStatus(kEditedNode, kStatusStandby);
         ASSERT_EQ(app->Engine().Connect(1), 0);
         tree = std::make_unique<CViewSelectPage>(app->Page());
         list = std::make_unique<CViewShowPage>(app->Page());
@@ -75,7 +75,7 @@ class ParamPageViewTest : public ::testing::Test {
 };
 
 TEST_F(ParamPageViewTest, ListsTheGroupAndDoubleClickOpensTheMatchingEditor) {
-    app->Page().OnPageNode(kNode);
+    app->Page().OnPageNode(kEditedNode);
     Pump();
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), "P0族 基本");

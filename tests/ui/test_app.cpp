@@ -1,8 +1,11 @@
 #include "test_app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <filesystem>
 
 // The application object must end before the process does, so it lives in main.
 int main(int argc, char** argv) {
@@ -25,3 +28,21 @@ void PrintTo(const QStringList& texts, std::ostream* out) {
     }
     *out << '}';
 }
+
+namespace vantaro {
+
+QPushButton* FindButton(const QWidget& widget, const QString& text) {
+    for (QPushButton* button : widget.findChildren<QPushButton*>()) {
+        if (button->text() == text) return button;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+std::string TestTempPath(const std::string& prefix, const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("vantaro-" + prefix + "-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+}  // namespace vantaro

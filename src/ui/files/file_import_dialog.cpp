@@ -22,7 +22,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr int kColumnWidths[] = {50, 150, 60, 60, 235};
+constexpr int kImportColumnWidths[] = {50, 150, 60, 60, 235};
 // Only the file's values can be filtered against their defaults.
 constexpr int kFilterColumn = 3;
 
@@ -55,8 +55,8 @@ CFileImportDlg::CFileImportDlg(FileImport& fileImport, QWidget* parent)
     list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list_->horizontalHeader()->setStretchLastSection(true);
-    for (int column = 0; column < static_cast<int>(std::size(kColumnWidths)); ++column)
-        list_->setColumnWidth(column, kColumnWidths[column]);
+    for (int column = 0; column < static_cast<int>(std::size(kImportColumnWidths)); ++column)
+        list_->setColumnWidth(column, kImportColumnWidths[column]);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QTableView::customContextMenuRequested, this, &CFileImportDlg::ShowFilterMenu);
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
