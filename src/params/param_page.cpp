@@ -209,9 +209,13 @@ bool ParamPage::AddBlock(int first, int last) {
                                 Bind<&ParamPage::OnPageReply>(*this, block), 0) == 0;
 }
 
-void ParamPage::FailFetch() {
+void ParamPage::EndFetch() {
     owner_.PostEnd();
     table_.SetGroupState(group_, GroupState::NotLoaded);
+}
+
+void ParamPage::FailFetch() {
+    EndFetch();
     ReleaseOperation();
 }
 
@@ -256,10 +260,13 @@ void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
     if (result != result::kOk) lastError_ = result;
     if (i != last) return;
     if (result == result::kLocked) {
-        FailFetch();
+        // The flag and the message come before the operation is free: whoever takes it next
+        // finds the node locked.
+        EndFetch();
         nodes_.SetLocked(table_.Node(), 1);
         RefreshLockBox();
         owner_.ShowMessageLater("系统已经被锁定,需要输入密码才可以!请首先取消锁定");
+        ReleaseOperation();
         return;
     }
     owner_.PostEnd();

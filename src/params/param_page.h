@@ -140,6 +140,9 @@ class ParamPage {
     // Fetch steps shared by the page completion and the unlock.
     bool AddBlock(int first, int last);
     void StartFetch();
+    // The progress window closes and the shown group is not loaded; FailFetch also frees the
+    // operation.
+    void EndFetch();
     void FailFetch();
 
     bool AskPasswordAndUnlock(const char* question, const UnlockContext& unlock);

@@ -32,11 +32,7 @@ void ParamPage::OnUnlockDone(const UnlockContext& unlock, const Reply& reply) {
         if (!QueueWrite(unlock.position, unlock.word)) ReleaseOperation();
         return;
     }
-    if (unlock.purpose == UnlockFor::Fetch) {
-        FailFetch();
-    } else {
-        ReleaseOperation();
-    }
+    if (unlock.purpose == UnlockFor::Fetch) EndFetch();
     nodes_.SetLocked(node, 1);
     RefreshLockBox();
     if (result == result::kWrongPassword) {
@@ -45,6 +41,8 @@ void ParamPage::OnUnlockDone(const UnlockContext& unlock, const Reply& reply) {
         owner_.ShowMessageLater(
             FormatText("解锁的时候产生了其他错误,原因码为:[%s],解锁失败", ResultText(result)));
     }
+    // Released last, so that whoever takes the operation next finds the node locked.
+    ReleaseOperation();
 }
 
 }  // namespace vantaro
