@@ -6,8 +6,6 @@
 #include "base/format_text.h"
 #include "base/ui.h"
 #include "config/scope_channel_tables.h"
-#include "files/atomic_file.h"
-#include "scope/scope_gate.h"
 
 namespace vantaro {
 
@@ -29,17 +27,10 @@ std::string ScopeValueText(double value) {
 
 AnalogScope::AnalogScope(CCommEngine& engine, NodeTable& nodes, const AnalogChannelTable& table,
                          Ui& ui, Clock& clock)
-    : engine_(engine),
-      nodes_(nodes),
-      table_(table),
-      ui_(ui),
-      sampler_(engine, ui, clock, TaskClass::AnalogScope, kChannels) {}
+    : ScopeSession(engine, nodes, ui, clock, TaskClass::AnalogScope, kChannels), table_(table) {}
 
 void AnalogScope::Open(int node) {
-    sampler_.Stop(false);
-    node_ = node;
-    keptAfterLoss_ = false;
-    timeBase_ = kDefaultTimeBase;
+    Begin(node);
     std::vector<bool> shown;
     for (int c = 0; c < kChannels; ++c) {
         // A table shorter than five leaves the rest empty.
@@ -93,14 +84,10 @@ std::vector<ScopeSource> AnalogScope::Sources() const {
         const int q = quantities_[c];
         if (q < 0) continue;
         const AnalogChannel& quantity = table_.channels[q];
-        sources[c] = {static_cast<uint8_t>(node_), static_cast<uint16_t>(quantity.address),
+        sources[c] = {static_cast<uint8_t>(Node()), static_cast<uint16_t>(quantity.address),
                       quantity.ratio < 0, -1};
     }
     return sources;
-}
-
-void AnalogScope::StartSampling() {
-    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kAnalogAddFailed);
 }
 
 void AnalogScope::OnStart() {
@@ -108,11 +95,7 @@ void AnalogScope::OnStart() {
     sampler_.ResetCharts();
     for (int c = 0; c < kChannels; ++c)
         ApplyScale(c);
-    StartSampling();
-}
-
-void AnalogScope::OnStop() {
-    sampler_.Stop(true);
+    StartSampling(Sources(), kAnalogAddFailed);
 }
 
 void AnalogScope::OnChooseChannels() {
@@ -136,7 +119,7 @@ void AnalogScope::OnChooseChannels() {
     }
     sampler_.ResetCharts();
     sampler_.SetShown(shown);
-    if (running) StartSampling();
+    if (running) StartSampling(Sources(), kAnalogAddFailed);
 }
 
 void AnalogScope::OnScale(int channel, int index) {
@@ -155,26 +138,6 @@ std::string AnalogScope::OnOffsetText(int channel, const std::string& text) {
     return OffsetText(channel);
 }
 
-void AnalogScope::OnTimeBase(int index) {
-    timeBase_ = index;
-}
-
-bool AnalogScope::OnTimer() {
-    if (!ScopeNodeGone(nodes_, node_) || keptAfterLoss_) return false;
-    // Lost while sampling, the history stays on the screen until the scope is closed by hand.
-    keptAfterLoss_ = Running();
-    sampler_.Stop(keptAfterLoss_);
-    return !keptAfterLoss_;
-}
-
-bool AnalogScope::OnClose() {
-    return !Running();
-}
-
-void AnalogScope::OnDismiss() {
-    if (Running()) sampler_.Stop(false);
-}
-
 std::string AnalogScope::SampleValueText(int channel, int32_t sample) const {
     return ScopeValueText(DisplayValue(channel, sample));
 }
@@ -186,19 +149,12 @@ std::string AnalogScope::HistoryCsv() const {
 }
 
 void AnalogScope::OnExport() {
-    SaveScopeCsv(ui_, HistoryCsv());
+    SaveCsv(HistoryCsv());
 }
 
 ScopeReadout AnalogScope::Readout(int x) const {
     return sampler_.Readout(x,
                             [this](int c, int32_t sample) { return SampleValueText(c, sample); });
-}
-
-void SaveScopeCsv(Ui& ui, const std::string& text) {
-    const auto path = ui.saveFileName("CSV文件(*.csv)|*.csv||", "csv", "");
-    if (!path) return;
-    if (const auto failure = WriteFileAtomically(*path, text))
-        ui.message(FormatText("导出数据失败, 错误原因码为[0X%X]", failure->error));
 }
 
 }  // namespace vantaro

@@ -8,6 +8,7 @@
 
 #include "comm/clock.h"
 #include "scope/scope_sampler.h"
+#include "scope/scope_session.h"
 
 namespace vantaro {
 
@@ -29,9 +30,9 @@ uint32_t ScaleValue(int index);
 
 // "模拟量示波器": up to five quantities of the analog table, each with a scale and an offset,
 // sampled every time base by periodic reads of class 1 and drawn on one frame. The dialog
-// shows this state and forwards its controls to it. Lives as long as the tool; Open starts it
-// afresh. Public members run on the window thread.
-class AnalogScope {
+// shows this state and forwards its controls to it. Lives as long as the tool, so that a late
+// reply finds it; Open starts it afresh. Public members run on the window thread.
+class AnalogScope : public ScopeSession {
   public:
     static constexpr int kChannels = 5;
     static constexpr int kDivisions = 10;
@@ -42,10 +43,6 @@ class AnalogScope {
 
     // Quantities 0 to 4 on the node, every scale "10/div", offsets 0, time base 250 ms.
     void Open(int node);
-    int Node() const { return node_; }
-    ScopeSampler& Sampler() { return sampler_; }
-    const ScopeSampler& Sampler() const { return sampler_; }
-    bool Running() const { return sampler_.Running(); }
 
     // Index of the quantity in the table, or -1.
     int Quantity(int channel) const { return quantities_[channel]; }
@@ -53,26 +50,15 @@ class AnalogScope {
     std::string ChannelName(int channel) const;
     int ScaleIndex(int channel) const { return scales_[channel]; }
     std::string OffsetText(int channel) const;
-    int TimeBaseIndex() const { return timeBase_; }
     // The last sample in display units, up to six significant digits; "0" for no quantity.
     std::string LatestValueText(int channel) const;
 
     void OnStart();
-    void OnStop();
     // "通道选择": at most five of the table's quantities.
     void OnChooseChannels();
     void OnScale(int channel, int index);
     // The offset edit's text; returns what the edit shows after it (0..65535).
     std::string OnOffsetText(int channel, const std::string& text);
-    void OnTimeBase(int index);
-    // Every second: true when the scope must close, its node being gone. One that was
-    // sampling stops and stays open with its history.
-    bool OnTimer();
-    // "关闭 ": false (ignored) while sampling.
-    bool OnClose();
-    // The close box or Escape: sampling stops first, and the scope closes.
-    void OnDismiss();
-    void OnScroll(ScrollAction action, int32_t thumb) { sampler_.Scroll(action, thumb); }
 
     // The history of the shown channels as CSV (UTF-8): sample, ms from the first, then each
     // shown quantity in display units.
@@ -87,25 +73,15 @@ class AnalogScope {
     double DisplayValue(int channel, int32_t sample) const;
     std::string SampleValueText(int channel, int32_t sample) const;
     void ApplyScale(int channel);
-    void StartSampling();
     std::vector<ScopeSource> Sources() const;
 
-    CCommEngine& engine_;
-    NodeTable& nodes_;
     const AnalogChannelTable& table_;
-    Ui& ui_;
-    ScopeSampler sampler_;
-    int node_ = 0;
     std::array<int, kChannels> quantities_{};
     std::array<int, kChannels> scales_{};
     std::array<uint32_t, kChannels> offsets_{};
-    int timeBase_ = kDefaultTimeBase;
-    bool keptAfterLoss_ = false;
 };
 
 // Display value text of a scope: up to six significant digits.
 std::string ScopeValueText(double value);
-// Writes text to a file chosen in a save dialog ("CSV文件(*.csv)"); says so on failure.
-void SaveScopeCsv(Ui& ui, const std::string& text);
 
 }  // namespace vantaro

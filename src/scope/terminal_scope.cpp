@@ -1,12 +1,9 @@
 #include "scope/terminal_scope.h"
 
-#include "scope/analog_scope.h"
-
 #include "base/channel_selection.h"
 #include "base/format_text.h"
 #include "base/ui.h"
 #include "config/scope_channel_tables.h"
-#include "scope/scope_gate.h"
 
 namespace vantaro {
 
@@ -22,17 +19,10 @@ std::string LevelText(int, int32_t level) {
 
 TerminalScope::TerminalScope(CCommEngine& engine, NodeTable& nodes,
                              const TerminalChannelTable& table, Ui& ui, Clock& clock)
-    : engine_(engine),
-      nodes_(nodes),
-      table_(table),
-      ui_(ui),
-      sampler_(engine, ui, clock, TaskClass::TerminalScope, kChannels) {}
+    : ScopeSession(engine, nodes, ui, clock, TaskClass::TerminalScope, kChannels), table_(table) {}
 
 void TerminalScope::Open(int node) {
-    sampler_.Stop(false);
-    node_ = node;
-    keptAfterLoss_ = false;
-    timeBase_ = kDefaultTimeBase;
+    Begin(node);
     signals_.fill(-1);
     for (int c = 0; c < kChannels; ++c) {
         // Row c: low at 32 - 2c, high one unit above, channel 1 on top.
@@ -54,24 +44,16 @@ std::vector<ScopeSource> TerminalScope::Sources() const {
         const int s = signals_[c];
         if (s < 0) continue;
         const TerminalChannel& terminal = table_.channels[s];
-        sources[c] = {static_cast<uint8_t>(node_), static_cast<uint16_t>(terminal.address), false,
+        sources[c] = {static_cast<uint8_t>(Node()), static_cast<uint16_t>(terminal.address), false,
                       terminal.bit};
     }
     return sources;
 }
 
-void TerminalScope::StartSampling() {
-    sampler_.Start(Sources(), TimeBaseMs(timeBase_), kTerminalAddFailed);
-}
-
 void TerminalScope::OnStart() {
     if (Running()) return;
     sampler_.ResetCharts();
-    StartSampling();
-}
-
-void TerminalScope::OnStop() {
-    sampler_.Stop(true);
+    StartSampling(Sources(), kTerminalAddFailed);
 }
 
 void TerminalScope::OnChooseChannels() {
@@ -99,27 +81,7 @@ void TerminalScope::OnChooseChannels() {
         shown.push_back(s >= 0);
     sampler_.ResetCharts();
     sampler_.SetShown(shown);
-    if (running) StartSampling();
-}
-
-void TerminalScope::OnTimeBase(int index) {
-    timeBase_ = index;
-}
-
-bool TerminalScope::OnTimer() {
-    if (!ScopeNodeGone(nodes_, node_) || keptAfterLoss_) return false;
-    // Lost while sampling, the history stays on the screen until the scope is closed by hand.
-    keptAfterLoss_ = Running();
-    sampler_.Stop(keptAfterLoss_);
-    return !keptAfterLoss_;
-}
-
-bool TerminalScope::OnClose() {
-    return !Running();
-}
-
-void TerminalScope::OnDismiss() {
-    if (Running()) sampler_.Stop(false);
+    if (running) StartSampling(Sources(), kTerminalAddFailed);
 }
 
 std::string TerminalScope::HistoryCsv() const {
@@ -127,7 +89,7 @@ std::string TerminalScope::HistoryCsv() const {
 }
 
 void TerminalScope::OnExport() {
-    SaveScopeCsv(ui_, HistoryCsv());
+    SaveCsv(HistoryCsv());
 }
 
 ScopeReadout TerminalScope::Readout(int x) const {
