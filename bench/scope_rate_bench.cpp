@@ -1,7 +1,7 @@
 // scope_rate_bench: the analog scope's five channels on the simulated drive paced at 19200
 // baud, through the tool's own wiring with the engine's threads. For each time base it
 // samples a while and prints the cycle period achieved against the one asked for; the
-// shortest time base kept within 5% is named at the end.
+// shortest time base whose samples come no more than 5% late is named at the end.
 //
 // usage: scope_rate_bench [CYCLES]
 #include <chrono>
@@ -46,18 +46,20 @@ int Main(int argc, char** argv) {
         scope.OnStop();
         ui.RunPosted();
         const int32_t last = chart.Count() - 1;
-        // The first cycle starts at once; the period is measured from it on.
-        const double period = static_cast<double>(scope.Sampler().CycleTimeMs(last)) / last;
+        // The first read runs at once, off the wheel's beat: the period is measured after it.
+        const double period = static_cast<double>(scope.Sampler().CycleTimeMs(last) -
+                                                  scope.Sampler().CycleTimeMs(1)) /
+                              (last - 1);
         const double asked = kTimeBaseMs[base];
         std::printf("%-10s asked %5.0f ms, achieved %6.1f ms per sample (%.2f)\n",
                     kTimeBaseTexts[base], asked, period, period / asked);
         if (period <= asked * kKeptWithin) shortestKept = base;
     }
     if (shortestKept >= 0) {
-        std::printf("shortest time base keeping its period within 5%%: %s\n",
+        std::printf("shortest time base whose samples come no more than 5%% late: %s\n",
                     kTimeBaseTexts[shortestKept]);
     } else {
-        std::printf("no time base up to 1s/div keeps its period within 5%%\n");
+        std::printf("every time base up to 1s/div comes more than 5%% late\n");
     }
     return 0;
 }

@@ -41,7 +41,13 @@ void CTraceFrame::paintEvent(QPaintEvent*) {
         for (const ChartPoint& point : sampler_.Chart(channel).TracePoints())
             trace << QPoint(point.x, point.y);
         const ScopeColour& colour = colours_[static_cast<size_t>(channel)];
-        painter.setPen(QPen(QColor(colour.red, colour.green, colour.blue), 2, Qt::SolidLine));
+        // A 2-pixel trace drawn as three 1-pixel ones, shifted right and down: the raster
+        // engine strokes wider pens as paths, four times slower.
+        painter.setPen(QPen(QColor(colour.red, colour.green, colour.blue), 1, Qt::SolidLine));
+        painter.drawPolyline(trace);
+        trace.translate(1, 0);
+        painter.drawPolyline(trace);
+        trace.translate(-1, 1);
         painter.drawPolyline(trace);
     }
 
