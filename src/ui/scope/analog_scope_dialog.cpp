@@ -45,10 +45,10 @@ CAnalogScopeDlg::CAnalogScopeDlg(AnalogScope& scope, Ui& ui, QWidget* parent)
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(BuildRunSettings());
-    buttons->addWidget(AddButton("导出数据", [this] { scope_.OnExport(); }));
-    buttons->addWidget(AddButton("保存图片", [this] { picture_->SaveImage(ui_); }));
+    buttons->addWidget(ScopeButton(*this, "导出数据", [this] { scope_.OnExport(); }));
+    buttons->addWidget(ScopeButton(*this, "保存图片", [this] { picture_->SaveImage(ui_); }));
     buttons->addStretch();
-    buttons->addWidget(AddButton("关闭 ", [this] {
+    buttons->addWidget(ScopeButton(*this, "关闭 ", [this] {
         if (scope_.OnClose()) accept();
     }));
 
@@ -110,27 +110,19 @@ QWidget* CAnalogScopeDlg::BuildRunSettings() {
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(new QLabel("时间刻度", group));
     layout->addWidget(timeBase_);
-    layout->addWidget(AddButton("通道选择", [this] {
+    layout->addWidget(ScopeButton(*this, "通道选择", [this] {
         scope_.OnChooseChannels();
         Refresh();
     }));
-    layout->addWidget(AddButton("启动", [this] {
+    layout->addWidget(ScopeButton(*this, "启动", [this] {
         scope_.OnStart();
         Refresh();
     }));
-    layout->addWidget(AddButton("停止", [this] {
+    layout->addWidget(ScopeButton(*this, "停止", [this] {
         scope_.OnStop();
         Refresh();
     }));
     return group;
-}
-
-QPushButton* CAnalogScopeDlg::AddButton(const char* text, std::function<void()> action) {
-    auto* button = new QPushButton(text, this);
-    // Enter in an offset edit must not press a button.
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, std::move(action));
-    return button;
 }
 
 void CAnalogScopeDlg::Refresh() {

@@ -3,14 +3,12 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 #include "scope/analog_scope.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace vantaro {
 
@@ -52,7 +50,6 @@ class CAnalogScopeDlg : public QDialog {
 
     QWidget* BuildChannel(int channel);
     QWidget* BuildRunSettings();
-    QPushButton* AddButton(const char* text, std::function<void()> action);
     // The controls and the picture show the scope's state again.
     void Refresh();
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -35,6 +36,13 @@ QString ReadoutText(const ScopeReadout& readout) {
                     .arg(QString::fromStdString(readout.values[channel]));
     }
     return text;
+}
+
+QPushButton* ScopeButton(QWidget& dialog, const char* text, std::function<void()> action) {
+    auto* button = new QPushButton(text, &dialog);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, &dialog, std::move(action));
+    return button;
 }
 
 ScopePicture::ScopePicture(ScopeSampler& sampler, std::span<const ScopeColour> colours,

@@ -9,6 +9,7 @@
 #include "scope/scope_sampler.h"
 
 class QLabel;
+class QPushButton;
 class QScrollBar;
 class QWidget;
 
@@ -19,6 +20,9 @@ class Ui;
 
 // How often an open scope shows its latest values and looks for its drive.
 inline constexpr int kScopeTimerMs = 1000;
+
+// A button of a scope dialog that runs action; Enter in an edit never presses it.
+QPushButton* ScopeButton(QWidget& dialog, const char* text, std::function<void()> action);
 
 // "采样 12  时间 2400 ms  通道1 12.5 ...": the shown channels' values; "" without a sample.
 QString ReadoutText(const ScopeReadout& readout);

@@ -54,22 +54,22 @@ CTerminalScopeDlg::CTerminalScopeDlg(TerminalScope& scope, Ui& ui, QWidget* pare
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(new QLabel("时间刻度", this));
     buttons->addWidget(timeBase_);
-    buttons->addWidget(AddButton("通道选择", [this] {
+    buttons->addWidget(ScopeButton(*this, "通道选择", [this] {
         scope_.OnChooseChannels();
         Refresh();
     }));
-    buttons->addWidget(AddButton("启动", [this] {
+    buttons->addWidget(ScopeButton(*this, "启动", [this] {
         scope_.OnStart();
         Refresh();
     }));
-    buttons->addWidget(AddButton("暂停", [this] {
+    buttons->addWidget(ScopeButton(*this, "暂停", [this] {
         scope_.OnStop();
         Refresh();
     }));
-    buttons->addWidget(AddButton("导出数据", [this] { scope_.OnExport(); }));
-    buttons->addWidget(AddButton("保存图片", [this] { picture_->SaveImage(ui_); }));
+    buttons->addWidget(ScopeButton(*this, "导出数据", [this] { scope_.OnExport(); }));
+    buttons->addWidget(ScopeButton(*this, "保存图片", [this] { picture_->SaveImage(ui_); }));
     buttons->addStretch();
-    buttons->addWidget(AddButton("关闭", [this] {
+    buttons->addWidget(ScopeButton(*this, "关闭", [this] {
         if (scope_.OnClose()) accept();
     }));
 
@@ -81,13 +81,6 @@ CTerminalScopeDlg::CTerminalScopeDlg(TerminalScope& scope, Ui& ui, QWidget* pare
     connect(timer, &QTimer::timeout, this, &CTerminalScopeDlg::OnTimer);
     timer->start(kScopeTimerMs);
     Refresh();
-}
-
-QPushButton* CTerminalScopeDlg::AddButton(const char* text, std::function<void()> action) {
-    auto* button = new QPushButton(text, this);
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, std::move(action));
-    return button;
 }
 
 void CTerminalScopeDlg::Refresh() {

@@ -3,13 +3,11 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 #include "scope/terminal_scope.h"
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace vantaro {
 
@@ -38,7 +36,6 @@ class CTerminalScopeDlg : public QDialog {
     void reject() override;
 
   private:
-    QPushButton* AddButton(const char* text, std::function<void()> action);
     // The names, the time base and the picture show the scope's state again.
     void Refresh();
 
