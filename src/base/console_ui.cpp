@@ -6,6 +6,10 @@ void ConsoleUi::message(const std::string& text) {
     std::fprintf(out_, "%s\n", text.c_str());
 }
 
+void ConsoleUi::status(const std::string& text) {
+    std::fprintf(out_, "%s\n", text.c_str());
+}
+
 bool ConsoleUi::ask(const std::string& text) {
     std::fprintf(out_, "%s\n", text.c_str());
     return false;

@@ -14,6 +14,7 @@ class ConsoleUi : public Ui {
     explicit ConsoleUi(std::FILE* out) : out_(out) {}
 
     void message(const std::string& text) override;
+    void status(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
     bool askNodeRange(NodeRange& range) override;

@@ -26,6 +26,9 @@ class Ui {
 
     // A message box with OK.
     virtual void message(const std::string& text) = 0;
+    // A passing line on the status bar, for what happened without the person asking and
+    // needs no answer.
+    virtual void status(const std::string& text) = 0;
     // A question with OK (true) and Cancel (false).
     virtual bool ask(const std::string& text) = 0;
     // Runs fn later on the user-interface thread; never waits for it.

@@ -23,6 +23,10 @@ void CliUi::message(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+void CliUi::status(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 bool CliUi::ask(const std::string& text) {
     if (EndsWith(text, "是否要设置在线状态?")) return true;
     if (text.find("锁定") != std::string::npos) return answers_.password.has_value();

@@ -32,6 +32,7 @@ class CliUi : public Ui {
     explicit CliUi(Answers answers);
 
     void message(const std::string& text) override;
+    void status(const std::string& text) override;
     // Going on-line, yes; unlocking a drive, when a password was given; anything else, no.
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;

@@ -7,9 +7,9 @@
 namespace vantaro {
 
 namespace {
-std::string Format(const char* format, const char* portName, int error) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, portName, error);
+std::string Format(const char* format, const std::string& portLabel, int error) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, portLabel.c_str(), error);
     return text;
 }
 }  // namespace
@@ -78,6 +78,10 @@ int CCommEngine::ApplySettings() {
     return 0;
 }
 
+std::string CCommEngine::PortLabelLocked() const {
+    return std::string(PortName(settings_.PortIndex)) + "(" + devicePath_ + ")";
+}
+
 void CCommEngine::ClosePortLocked() {
     port_->Close();
     commOpen_.store(false);
@@ -86,23 +90,24 @@ void CCommEngine::ClosePortLocked() {
 int CCommEngine::OpenPort() {
     std::unique_lock lock(portLock_);
     if (settings_.PortIndex < 0 || settings_.PortIndex >= kPortCount) settings_.PortIndex = 0;
-    const char* name = PortName(settings_.PortIndex);
+    devicePath_ = ports_.PathFor(settings_.PortIndex);
     // The driver's queue sizes have no counterpart on a termios device: opening is the step.
-    const int error = port_->Open(ports_.PathFor(settings_.PortIndex));
+    const int error = port_->Open(devicePath_);
     if (error == 0) return 0;
+    const std::string label = PortLabelLocked();
     ClosePortLocked();
     lock.unlock();
-    ui_.message(Format("打开[%s]串口失败, 错误原因码为:0X%x", name, error));
+    ui_.message(Format("打开[%s]串口失败, 错误原因码为:0X%x", label, error));
     return -1;
 }
 
 int CCommEngine::FailConfigure(const char* format) {
     // Called with the port lock held once; gives it up before the message box.
     const int error = port_->LastError();
-    const char* name = PortName(settings_.PortIndex);
+    const std::string label = PortLabelLocked();
     ClosePortLocked();
     portLock_.unlock();
-    ui_.message(Format(format, name, error));
+    ui_.message(Format(format, label, error));
     return -1;
 }
 
@@ -132,10 +137,17 @@ int CCommEngine::ConfigurePort() {
 bool CCommEngine::ApplyChangedSettings() {
     settingsChanged_.store(false);
     const CommSettings wanted = requested_.Load();
-    CommSettings current = EngineSettings();
+    CommSettings current;
+    std::string currentPath;
+    {
+        std::lock_guard lock(portLock_);
+        current = settings_;
+        currentPath = devicePath_;
+    }
     const bool workModeChanged = wanted.WorkMode != current.WorkMode;
 
-    if (wanted.PortIndex != current.PortIndex) {
+    // Another device behind the same port name is another port too.
+    if (wanted.PortIndex != current.PortIndex || ports_.PathFor(wanted.PortIndex) != currentPath) {
         {
             std::lock_guard lock(portLock_);
             ClosePortLocked();

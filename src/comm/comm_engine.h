@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "comm/clock.h"
@@ -83,6 +84,8 @@ class CCommEngine {
     int ConfigurePort();
     int FailConfigure(const char* format);
     void ClosePortLocked();
+    // "COM2(/dev/ttyUSB1)": the port name and the device it was opened at.
+    std::string PortLabelLocked() const;
     void UseLink();
     // Communication thread: applies settings the dialog stored. True when the work mode
     // changed (the task classes are then suspended or resumed).
@@ -100,7 +103,8 @@ class CCommEngine {
     std::unique_ptr<SerialPort> port_;
     Clock& clock_;
 
-    CommSettings settings_;  // the engine's copy, taken when the port opens or a change applies
+    CommSettings settings_;   // the engine's copy, taken when the port opens or a change applies
+    std::string devicePath_;  // the device the port was last opened at
     std::atomic<int32_t> workMode_{kWorkModeMaster};
     std::atomic<bool> settingsChanged_{true};
     std::atomic<bool> commOpen_{false};

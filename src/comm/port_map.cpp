@@ -9,7 +9,15 @@ PortMap::PortMap() {
         paths_[i] = "/dev/ttyS" + std::to_string(i);
 }
 
-const std::string& PortMap::PathFor(int portIndex) const {
+PortMap::PortMap(const PortMap& other) : paths_(other.Paths()) {}
+
+std::array<std::string, 4> PortMap::Paths() const {
+    std::lock_guard lock(mutex_);
+    return paths_;
+}
+
+std::string PortMap::PathFor(int portIndex) const {
+    std::lock_guard lock(mutex_);
     return paths_[(portIndex >= 0 && portIndex < kPortCount) ? portIndex : 0];
 }
 
@@ -19,7 +27,7 @@ bool PortMap::Override(const std::string& assignment) {
     const std::string name = assignment.substr(0, equals);
     for (int i = 0; i < kPortCount; ++i) {
         if (name == PortName(i)) {
-            paths_[i] = assignment.substr(equals + 1);
+            Set(i, assignment.substr(equals + 1));
             return true;
         }
     }
@@ -27,6 +35,7 @@ bool PortMap::Override(const std::string& assignment) {
 }
 
 void PortMap::Set(int portIndex, const std::string& path) {
+    std::lock_guard lock(mutex_);
     if (portIndex >= 0 && portIndex < kPortCount) paths_[portIndex] = path;
 }
 

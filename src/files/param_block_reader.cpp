@@ -66,7 +66,7 @@ void ParamBlockReader::OnReply(const BlockReply& block, const Reply& reply) {
         table_.SetValue(g, i, RawToValue(defs->GetRatio(g, i), static_cast<uint16_t>(reply.value)),
                         0);
         if (received_ < block.count) {
-            owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
+            owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, SubCode(block)));
             owner_.PostTextAndPosition(block.last - block.count + received_);
             return;
         }
@@ -84,7 +84,7 @@ void ParamBlockReader::OnReply(const BlockReply& block, const Reply& reply) {
         lastError_ = reply.result;
         if (++received_ < block.count) return;
         owner_.ShowMessageLater(FormatText("获取参数失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
-                                           block.last, ResultText(lastError_)));
+                                           SubCode(block), ResultText(lastError_)));
         locked_();
         Fail();
         return;
@@ -98,13 +98,17 @@ void ParamBlockReader::OnReply(const BlockReply& block, const Reply& reply) {
             return;
         }
         failed_ = true;
-        CountFailedReply(block, FormatText(addFailed_, g, block.last));
+        CountFailedReply(block, FormatText(addFailed_, g, SubCode(block)));
         return;
     }
     failed_ = true;
     if (reply.result != result::kOk) lastError_ = reply.result;
     CountFailedReply(block, FormatText("获取功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
-                                       block.last, ResultText(lastError_)));
+                                       SubCode(block), ResultText(lastError_)));
+}
+
+int ParamBlockReader::SubCode(const BlockReply& block) const {
+    return table_.Table()->GetSubCode(block.group, block.last);
 }
 
 void ParamBlockReader::CountFailedReply(const BlockReply& block, const std::string& message) {
@@ -124,7 +128,7 @@ void ParamBlockReader::OnBlockDone(const BlockReply& block) {
         return;
     }
     if (next->group == g) {
-        owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, block.last));
+        owner_.SetProgressText(FormatText("已经获取了[P%X.%02d]的功能码", g, SubCode(block)));
         owner_.PostTextAndPosition(block.last);
     } else {
         owner_.PostEnd();

@@ -52,6 +52,8 @@ class ParamBlockReader {
     // A reply of a failed block came in; the last one ends the read with the message.
     void CountFailedReply(const BlockReply& block, const std::string& message);
     void Fail();
+    // The block's last parameter as the messages name it.
+    int SubCode(const BlockReply& block) const;
 
     CCommEngine& engine_;
     const TaskClass taskClass_;

@@ -119,7 +119,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         }
         const int nextGroup = summary_.differences[next].group;
         if (nextGroup == g) {
-            owner_.SetProgressText(FormatText("已下载了[P%X.%02d]的功能码", g, i));
+            owner_.SetProgressText(FormatText("已下载了[P%X.%02d]的功能码", g, SubCode(g, i)));
             owner_.PostTextAndPosition(i);
         } else {
             owner_.PostEnd();
@@ -133,8 +133,8 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         return;
     }
     if (reply.result == result::kLocked) {
-        owner_.ShowMessageLater(FormatText("下载功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g, i,
-                                           ResultText(reply.result)));
+        owner_.ShowMessageLater(FormatText("下载功能码失败, 功能码为[P%X.%d], 失败原因为[%s]", g,
+                                           SubCode(g, i), ResultText(reply.result)));
         End(false);
         return;
     }
@@ -142,9 +142,13 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
         if (!AddWrite(write.index, static_cast<uint8_t>(write.retry + 1))) End(false);
         return;
     }
-    owner_.ShowMessageLater(
-        FormatText("下载功能码[P%X.%d]失败, 失败原因为[%s]", g, i, ResultText(reply.result)));
+    owner_.ShowMessageLater(FormatText("下载功能码[P%X.%d]失败, 失败原因为[%s]", g, SubCode(g, i),
+                                       ResultText(reply.result)));
     End(false);
+}
+
+int ParamDownload::SubCode(int group, int position) const {
+    return transfer_.Table()->GetSubCode(group, position);
 }
 
 void ParamDownload::End(bool completed) {

@@ -82,6 +82,8 @@ class ParamDownload {
     // From a completion: closes the progress window, then tells the listener.
     void End(bool completed);
     void Finish(bool completed);
+    // A parameter as the messages name it.
+    int SubCode(int group, int position) const;
 
     CCommEngine& engine_;
     NodeTable& nodes_;

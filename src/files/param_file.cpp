@@ -88,7 +88,7 @@ int CheckReadValues(ParamValueTable& table, const RecordSet& received, Ui& ui) {
         for (int i = 0; i < defs->GetCount(g); ++i) {
             const FunctionCodeDef* def = defs->Find(g, i);
             if (!received[g][i] && def->readLevel != kHiddenReadLevel) {
-                ui.message(FormatText("功能码[P%X.%02d]需要读入, 但是文件中没有", g, i));
+                ui.message(FormatText("功能码[P%X.%02d]需要读入, 但是文件中没有", g, def->subCode));
                 return -1;
             }
             if (def->readLevel != 0 || table.GetGroupState(g) != GroupState::Loaded) continue;
@@ -99,12 +99,12 @@ int CheckReadValues(ParamValueTable& table, const RecordSet& received, Ui& ui) {
             if (def->ratio == 1) {
                 ui.message(FormatText(
                     "功能码[P%X.%02d]的值为[%d], 超出了最大值[%d]与最小值[%d]的范围, 读文件失败", g,
-                    i, value, max, min));
+                    def->subCode, value, max, min));
             } else {
                 const double scale = std::abs(static_cast<double>(def->ratio));
                 ui.message(FormatText(
                     "功能码[P%X.%02d]的值为[%f], 超出了最大值[%f]与最小值[%f]的范围, 读文件失败", g,
-                    i, value / scale, max / scale, min / scale));
+                    def->subCode, value / scale, max / scale, min / scale));
             }
             return -1;
         }

@@ -22,6 +22,22 @@ constexpr int kMaxNodeAddress = 247;
 
 constexpr const char* kAddNodePrompt = "目前处于离线状态,不能增加节点,是否要设置在线状态?";
 
+// A scan that found no drive says where it looked, so that the person can check the range,
+// the settings and the wiring.
+std::string NothingFoundText(int start, int end) {
+    constexpr const char* kCheck = "没有找到变频器, 请检查地址、通讯设置和接线";
+    if (start == end) return FormatText("节点[%d]%s", start, kCheck);
+    return FormatText("节点[%d]到[%d]之间%s", start, end, kCheck);
+}
+
+// Said on the status bar: the page may change under the person's eyes.
+std::string LostNodeText(int node, bool shownOnPage, int pageNode) {
+    std::string text = FormatText("节点[%d]连续%d次没有应答, 已经被去掉", node, kNodeLostTimeouts);
+    if (!shownOnPage) return text;
+    return text + (pageNode != 0 ? FormatText(", 页面改为显示节点[%d]", pageNode)
+                                 : std::string(", 页面不再显示变频器"));
+}
+
 }  // namespace
 
 NodeCommands::NodeCommands(CCommEngine& engine, SharedCommSettings& settings, NodeTable& nodes,
@@ -205,13 +221,13 @@ void NodeCommands::FinishDiscovery(int start, int end) {
     progress_.EndOperation();
     // The page node is the window thread's: the choice is made there, as the window closes.
     owner_.PostEnd([this, start, end] {
-        if (selection_.HasPageNode()) return;
         for (int address = start; address <= end; ++address) {
             if (nodes_.GetDriveType(address) != kNoDriveType) {
-                SelectDefaultNode(address);
+                if (!selection_.HasPageNode()) SelectDefaultNode(address);
                 return;
             }
         }
+        ui_.message(NothingFoundText(start, end));
     });
 }
 
@@ -233,6 +249,7 @@ void NodeCommands::NodeLost(void* owner, uint8_t node) {
     self->nodes_.SetJogState(node, kNotJogging);
     self->ui_.post([self, node] {
         NodeSelection& selection = self->selection_;
+        const bool shownOnPage = selection.PageNode() == node;
         for (int slot = 0; slot < NodeSelection::kSlots; ++slot) {
             if (selection.SlotNode(slot) != node) continue;
             if (selection.PageNode() == node) {
@@ -240,6 +257,7 @@ void NodeCommands::NodeLost(void* owner, uint8_t node) {
             }
             selection.BindSlot(slot, 0);
         }
+        self->ui_.status(LostNodeText(node, shownOnPage, selection.PageNode()));
     });
 }
 

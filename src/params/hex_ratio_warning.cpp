@@ -18,7 +18,7 @@ bool HexRatioWarning::Refuses(const FunctionCodeDef& def, int group, int positio
     if (std::find(shown_.begin(), shown_.end(), parameter) != shown_.end()) return true;
     shown_.push_back(parameter);
     const std::string text = FormatText(
-        "参数[P%X.%02d]的倍率非法,如果是十六进制表示,必须为1,请修改并重启", group, position);
+        "参数[P%X.%02d]的倍率非法,如果是十六进制表示,必须为1,请修改并重启", group, def.subCode);
     ui.post([&ui, text] { ui.message(text); });
     return true;
 }

@@ -125,7 +125,9 @@ void ParamPage::ShowGroup(int group, bool onlyIfChanged) {
         ReleaseOperation();
         return;
     }
-    if (defs->GetCount(group) == 0 || (onlyIfChanged && group == group_)) {
+    // The shown group left unloaded (a refused unlock, a failed read) is fetched again.
+    const bool shownAlready = group == group_ && table_.GetGroupState(group) == GroupState::Loaded;
+    if (defs->GetCount(group) == 0 || (onlyIfChanged && shownAlready)) {
         ReleaseOperation();
         return;
     }
@@ -232,12 +234,14 @@ void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
         return;
     }
     if (result == result::kOk && !blockFailed_) {
-        const int32_t ratio = table_.Table()->GetRatio(group, i);
+        const FunctionCodeTable* defs = table_.Table();
+        const int32_t ratio = defs->GetRatio(group, i);
         table_.SetValue(group, i, RawToValue(ratio, static_cast<uint16_t>(data)), 0);
         constexpr const char* kFetched =
             "已取[P%x.%02d]的页面参数,值为[%d],正在获取[P%x.%02d]的页面参数";
         if (i < last) {
-            owner_.SetProgressText(FormatText(kFetched, group, i, data, group, i + 1));
+            owner_.SetProgressText(FormatText(kFetched, group, defs->GetSubCode(group, i), data,
+                                              group, defs->GetSubCode(group, i + 1)));
             owner_.PostTextAndPosition(i);
             return;
         }
@@ -250,7 +254,8 @@ void ParamPage::OnPageReply(const BlockContext& block, const Reply& reply) {
             PostFillRows();
             return;
         }
-        owner_.SetProgressText(FormatText(kFetched, group, i, data, group, next));
+        owner_.SetProgressText(FormatText(kFetched, group, defs->GetSubCode(group, i), data, group,
+                                          defs->GetSubCode(group, next)));
         owner_.PostTextAndPosition(i);
         if (!AddBlock(next, nextLast)) FailFetch();
         return;

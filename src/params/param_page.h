@@ -54,7 +54,7 @@ class ParamPage {
     const std::vector<GroupTreeItem>& TreeItems() const { return treeItems_; }
     // The group whose tree item is selected, or -1 (none, or the root).
     int SelectedTreeGroup() const { return selectedGroup_; }
-    // The person selected a tree item; -1 for the root.
+    // The person selected a tree item, or clicked the selected one; -1 for the root.
     void OnTreeSelection(int group);
     // Selects group g's item, which shows that group as a selection by hand would.
     void SelectGroupItem(int group);
@@ -64,6 +64,8 @@ class ParamPage {
     bool FilterOn() const { return filter_.load() != 0; }
     bool Inactive() const { return inactive_.load() != 0; }
     const std::vector<int>& Rows() const { return rows_; }
+    // The page table: the page node's definitions and values.
+    const ParamValueTable& Values() const { return table_; }
     // Column 0..4 of a row: "P%X.%02d", name, default, current value, remark.
     std::string CellText(int row, int column);
 

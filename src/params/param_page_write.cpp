@@ -40,16 +40,17 @@ void ParamPage::EditParameter(int i) {
         return;
     }
 
+    const int subCode = defs->GetSubCode(group, i);
     const int maxGroup = table_.GetBoundGroup(group, i, ParamValueTable::kMaximum);
     if (maxGroup == -1) {
         ui_.message(
             FormatText("获取[P%X.%02d]的最大值信息发生配置错误,该功能码目前不能更新,请检查配置文件",
-                       group, i));
+                       group, subCode));
         return;
     }
     if (maxGroup >= 0 && table_.GetGroupState(maxGroup) != GroupState::Loaded) {
-        if (ui_.ask(FormatText("[P%X.%02d]的最大值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
-                               maxGroup))) {
+        if (ui_.ask(FormatText("[P%X.%02d]的最大值参考的功能码[P%X]没有载入,需要载入吗?", group,
+                               subCode, maxGroup))) {
             SelectGroupItem(maxGroup);
         }
         return;
@@ -58,12 +59,12 @@ void ParamPage::EditParameter(int i) {
     if (minGroup == -1) {
         ui_.message(
             FormatText("获取[P%X.%02d]的最小值信息发生配置错误,该功能码目前不能更新,请检查配置文件",
-                       group, i));
+                       group, subCode));
         return;
     }
     if (minGroup >= 0 && table_.GetGroupState(minGroup) != GroupState::Loaded) {
-        if (ui_.ask(FormatText("[P%X.%02d]的最小值参考的功能码[P%X]没有载入,需要载入吗?", group, i,
-                               minGroup)) &&
+        if (ui_.ask(FormatText("[P%X.%02d]的最小值参考的功能码[P%X]没有载入,需要载入吗?", group,
+                               subCode, minGroup)) &&
             TakeOperation()) {
             ShowGroup(minGroup, true);
         }

@@ -146,7 +146,7 @@ std::string ParamValueTable::CurrentValueText(int group, int position, Ui& ui) c
         if (current.ratio == 0) return "";
         if (current.ratio == 1) return FormatText("0x%04X", static_cast<unsigned>(current.value));
         ui.message(FormatText("参数[P%X.%02d]的倍率非法,如果是十六进制表示,必须为1,请修改并重启",
-                              group, position));
+                              group, def->subCode));
         return "";
     }
     return current.ratio != 0 ? FormatScaledValue(current.ratio, current.value) : "";

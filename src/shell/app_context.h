@@ -51,7 +51,8 @@ class AppContext {
 
     const ConfigTables& Tables() const { return *tables_; }
     SharedCommSettings& Settings() { return settings_; }
-    const PortMap& Ports() const { return ports_; }
+    // The devices of the port names; the engine reads them each time it opens the line.
+    PortMap& Ports() { return ports_; }
     CCommEngine& Engine() { return *engine_; }
     NodeTable& Nodes() { return nodes_; }
     NodeSelection& Selection() { return selection_; }

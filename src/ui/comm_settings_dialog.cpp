@@ -27,22 +27,37 @@ QStringList BaudTexts() {
     return texts;
 }
 
-QStringList PortTexts(const PortMap& ports) {
+QStringList PortTexts() {
     QStringList texts;
-    for (int index = 0; index < kPortCount; ++index) {
-        texts << QString("%1 (%2)").arg(PortName(index),
-                                        QString::fromStdString(ports.PathFor(index)));
-    }
+    for (int index = 0; index < kPortCount; ++index)
+        texts << PortName(index);
+    return texts;
+}
+
+QStringList PortPaths(const PortMap& ports) {
+    QStringList paths;
+    for (int index = 0; index < kPortCount; ++index)
+        paths << QString::fromStdString(ports.PathFor(index));
+    return paths;
+}
+
+QStringList DeviceTexts(const std::vector<std::string>& devices) {
+    QStringList texts;
+    for (const std::string& device : devices)
+        texts << QString::fromStdString(device);
     return texts;
 }
 
 }  // namespace
 
 CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortMap& ports,
-                                       QWidget* parent)
+                                       const std::vector<std::string>& devices, QWidget* parent)
     : QDialog(parent),
+      portPaths_(PortPaths(ports)),
+      devices_(DeviceTexts(devices)),
       baud_(NewList(this, BaudTexts(), settings.BaudIndex)),
-      port_(NewList(this, PortTexts(ports), settings.PortIndex)),
+      port_(NewList(this, PortTexts(), settings.PortIndex)),
+      device_(new QComboBox(this)),
       parity_(NewList(this, {"N--无校验", "O--奇校验", "E--偶校验"}, settings.ParityIndex)),
       byteMode_(NewList(this, {"RTU模式", "ASCII7位", "ASCII8位"}, settings.ByteMode)),
       workMode_(NewList(this, {"主节点", "监听"}, settings.WorkMode)),
@@ -52,6 +67,12 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
     auto* form = new QFormLayout;
     form->addRow("波特率", baud_);
     form->addRow("端口号", port_);
+    device_->setEditable(true);
+    device_->setInsertPolicy(QComboBox::NoInsert);
+    device_->setMinimumContentsLength(24);
+    ShowDeviceOf(port_->currentIndex());
+    connect(port_, &QComboBox::currentIndexChanged, this, &CommSettingsDialog::ShowDeviceOf);
+    form->addRow("设备", device_);
     form->addRow("奇偶校验", parity_);
     form->addRow("字节模式", byteMode_);
     form->addRow("工作模式", workMode_);
@@ -64,6 +85,14 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
     layout->addWidget(buttons);
 }
 
+void CommSettingsDialog::ShowDeviceOf(int port) {
+    const QString& path = portPaths_[port];
+    device_->clear();
+    device_->addItems(devices_);
+    if (!devices_.contains(path)) device_->insertItem(0, path);
+    device_->setCurrentIndex(device_->findText(path));
+}
+
 CommSettings CommSettingsDialog::Chosen() const {
     CommSettings chosen;
     chosen.BaudIndex = baud_->currentIndex();
@@ -74,6 +103,11 @@ CommSettings CommSettingsDialog::Chosen() const {
     chosen.EepromMode = eeprom_->currentIndex();
     chosen.EchoMode = echo_->isChecked() ? kEchoRemoved : 0;
     return chosen;
+}
+
+std::string CommSettingsDialog::ChosenDevice() const {
+    const QString typed = device_->currentText().trimmed();
+    return (typed.isEmpty() ? portPaths_[port_->currentIndex()] : typed).toStdString();
 }
 
 }  // namespace vantaro

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "comm/line_status.h"
 #include "config/drive_types.h"
 #include "nodes/node_table.h"
 #include "shell/app_context.h"
@@ -19,8 +20,8 @@
 #include "ui/log/view_log.h"
 #include "ui/operate/view_control.h"
 #include "ui/operate/view_run_param.h"
+#include "ui/params/param_search_pane.h"
 #include "ui/params/view_select_page.h"
-#include "ui/params/view_show_page.h"
 #include "ui/qt_ui.h"
 
 // The icons live in the library's resources, which a static library must load by hand; the
@@ -61,6 +62,8 @@ CMainFrame::CMainFrame(AppContext& context, QtUi& ui) : context_(context), ui_(u
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
+    // The communication thread closes the line when a changed setting cannot be applied.
+    connect(refresh, &QTimer::timeout, this, &CMainFrame::ShowLineState);
     refresh->start(kRefreshMs);
     RefreshCommands();
 }
@@ -139,6 +142,11 @@ void CMainFrame::BuildStatusBar() {
         if (frame) frame->ShowPageNode();
     });
     ShowPageNode();
+
+    lineState_ = new QLabel(statusBar());
+    lineState_->setObjectName("lineState");
+    statusBar()->addPermanentWidget(lineState_);
+    ShowLineState();
 }
 
 void CMainFrame::ShowPageNode() {
@@ -152,6 +160,13 @@ void CMainFrame::ShowPageNode() {
         QString("页面变频器: 节点%1 %2 %3")
             .arg(node)
             .arg(DriveTypeText(nodes.GetDriveType(node)), NodeStatusText(nodes.GetStatus(node))));
+}
+
+void CMainFrame::ShowLineState() {
+    // The settings as chosen, not the engine's copy: reading that waits for the line.
+    const CommSettings settings = context_.Settings().Load();
+    lineState_->setText(QString::fromStdString(LineStatusText(
+        context_.Engine().CommOpen(), settings, context_.Ports().PathFor(settings.PortIndex))));
 }
 
 void CMainFrame::BuildDocks() {
@@ -180,7 +195,7 @@ void CMainFrame::BuildDocks() {
 void CMainFrame::BuildClient() {
     splitter_ = new QSplitter(Qt::Horizontal, this);
     auto* groups = new CViewSelectPage(context_.Page(), splitter_);
-    auto* page = new CViewShowPage(context_.Page(), splitter_);
+    auto* page = new ParamSearchPane(context_.Page(), splitter_);
     splitter_->addWidget(groups);
     splitter_->addWidget(page);
     splitter_->setStretchFactor(1, 1);

@@ -45,6 +45,7 @@ class CMainFrame : public QMainWindow {
     void BuildDocks();
     void BuildClient();
     void ShowPageNode();
+    void ShowLineState();
 
     // Command routing.
     void Route(int id);
@@ -62,6 +63,7 @@ class CMainFrame : public QMainWindow {
     QTabWidget* runStatusTabs_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* pageNode_ = nullptr;
+    QLabel* lineState_ = nullptr;
 };
 
 }  // namespace vantaro

@@ -3,6 +3,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include "comm/serial_devices.h"
 #include "shell/app_context.h"
 #include "ui/about_dialog.h"
 #include "ui/comm_settings_dialog.h"
@@ -12,6 +13,7 @@
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
 #include "ui/scope/scope_commands.h"
+#include "ui/settings_store.h"
 
 namespace vantaro {
 
@@ -83,12 +85,16 @@ void CMainFrame::Route(int id) {
     }
     // Checkable actions flip on a click; they show the core's state instead.
     RefreshCommands();
+    ShowLineState();
 }
 
 void CMainFrame::OpenCommSettings() {
-    CommSettingsDialog dialog(context_.Settings().Load(), context_.Ports(), this);
+    CommSettingsDialog dialog(context_.Settings().Load(), context_.Ports(), ListSerialDevices(),
+                              this);
     if (dialog.exec() != QDialog::Accepted) return;
-    context_.Settings().Store(dialog.Chosen());
+    const CommSettings chosen = dialog.Chosen();
+    StoreDialogChoice(chosen, dialog.ChosenDevice(), context_.Ports());
+    context_.Settings().Store(chosen);
     context_.Engine().ApplySettings();
 }
 

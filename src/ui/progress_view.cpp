@@ -1,5 +1,6 @@
 #include "ui/progress_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,13 @@ ProgressView::ProgressView(QWidget* parent)
 
 void ProgressView::Open() {
     show();
+    // A question or message opened before keeps the input, and stays above this window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
     raise();
 }
 

@@ -1,6 +1,8 @@
 #include "ui/qt_ui.h"
 
 #include <QFileDialog>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QThread>
 
 #include "base/channel_selection.h"
@@ -15,6 +17,8 @@ namespace vantaro {
 namespace {
 
 constexpr const char* kMessageCaption = "Vantaro";
+// Long enough to be read after a look away from the screen.
+constexpr int kStatusShownMs = 30000;
 
 bool ShowBox(QWidget* parent, const std::string& text, bool withCancel) {
     return ShowWarning(parent, kMessageCaption, QString::fromStdString(text), withCancel);
@@ -44,6 +48,11 @@ void QtUi::SetParentWidget(QWidget* parent) {
     parent_ = parent;
 }
 
+QWidget* QtUi::DialogParent() const {
+    if (progress_ && progress_->isVisible()) return progress_;
+    return parent_;
+}
+
 bool QtUi::OnUiThread() const {
     return QThread::currentThread() == receiver_.thread();
 }
@@ -55,7 +64,16 @@ void QtUi::message(const std::string& text) {
         post([this, text] { message(text); });
         return;
     }
-    ShowBox(parent_, text, false);
+    ShowBox(DialogParent(), text, false);
+}
+
+void QtUi::status(const std::string& text) {
+    if (!OnUiThread()) {
+        post([this, text] { status(text); });
+        return;
+    }
+    if (auto* window = qobject_cast<QMainWindow*>(parent_.data()))
+        window->statusBar()->showMessage(QString::fromStdString(text), kStatusShownMs);
 }
 
 bool QtUi::ask(const std::string& text) {
@@ -65,7 +83,7 @@ bool QtUi::ask(const std::string& text) {
         message(text);
         return false;
     }
-    return ShowBox(parent_, text, true);
+    return ShowBox(DialogParent(), text, true);
 }
 
 void QtUi::post(std::function<void()> fn) {
@@ -73,45 +91,45 @@ void QtUi::post(std::function<void()> fn) {
 }
 
 std::optional<uint16_t> QtUi::askPassword() {
-    CPasswordDlg dialog(parent_);
+    CPasswordDlg dialog(DialogParent());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Password();
 }
 
 bool QtUi::editEnum(ParamEditRecord& record) {
-    CEditEnumDlg dialog(record, parent_);
+    CEditEnumDlg dialog(record, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUi::editDecimal(ParamEditRecord& record) {
-    CEditDecDlg dialog(record, parent_);
+    CEditDecDlg dialog(record, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUi::editHex(ParamEditRecord& record) {
-    CEditHexDlg dialog(record, parent_);
+    CEditHexDlg dialog(record, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUi::editFraction(ParamEditRecord& record) {
-    CEditFloatDlg dialog(record, parent_);
+    CEditFloatDlg dialog(record, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtUi::askNodeRange(NodeRange& range) {
-    NodeRangeDialog dialog(parent_);
+    NodeRangeDialog dialog(DialogParent());
     if (dialog.exec() != QDialog::Accepted) return false;
     range = dialog.Range();
     return true;
 }
 
 bool QtUi::selectChannels(ChannelSelection& selection) {
-    CChannelSelectDlg dialog(selection, *this, parent_);
+    CChannelSelectDlg dialog(selection, *this, DialogParent());
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<std::string> QtUi::openFileName(const std::string& filter) {
-    QFileDialog dialog(parent_, QString(), QString(), QtFilter(filter));
+    QFileDialog dialog(DialogParent(), QString(), QString(), QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -121,7 +139,8 @@ std::optional<std::string> QtUi::openFileName(const std::string& filter) {
 std::optional<std::string> QtUi::saveFileName(const std::string& filter,
                                               const std::string& defaultExtension,
                                               const std::string& startPath) {
-    QFileDialog dialog(parent_, QString(), QString::fromStdString(startPath), QtFilter(filter));
+    QFileDialog dialog(DialogParent(), QString(), QString::fromStdString(startPath),
+                       QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

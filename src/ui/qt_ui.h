@@ -24,6 +24,7 @@ class QtUi : public Ui, private ProgressWindow {
     void SetParentWidget(QWidget* parent);
 
     void message(const std::string& text) override;
+    void status(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
     bool askNodeRange(NodeRange& range) override;
@@ -44,6 +45,8 @@ class QtUi : public Ui, private ProgressWindow {
 
   private:
     bool OnUiThread() const;
+    // Over the progress window while it shows, so that a question is never hidden behind it.
+    QWidget* DialogParent() const;
     // Opened over the parent window the first time progress shows.
     ProgressView& View();
 

@@ -83,7 +83,7 @@ TEST(CliTransaction, FailurePrintsCodeTextAndSentence) {
     const ProgramRun missing = RunProgram(
         kCli, {"read", "--device", "/dev/vantaro-none", "--node", "1", "--register", "1"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "打开[COM1]串口失败, 错误原因码为:0X2\n");
+    EXPECT_EQ(missing.err, "打开[COM1(/dev/vantaro-none)]串口失败, 错误原因码为:0X2\n");
 }
 
 TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {

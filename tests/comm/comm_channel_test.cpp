@@ -78,7 +78,8 @@ TEST_F(CommChannel, OpenFailureNamesThePortAndTheErrorCode) {
     CCommEngine failing(settings, ports, ui, std::move(fake), clock);
     EXPECT_EQ(failing.Connect(1), -1);
     EXPECT_FALSE(failing.CommOpen());
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"打开[COM3]串口失败, 错误原因码为:0X2"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"打开[COM3(/dev/ttyS2)]串口失败, 错误原因码为:0X2"});
 }
 
 TEST_F(CommChannel, ConfigureFailureClosesTheChannel) {
@@ -89,7 +90,8 @@ TEST_F(CommChannel, ConfigureFailureClosesTheChannel) {
     EXPECT_EQ(failing.Connect(1), -1);
     EXPECT_FALSE(raw->IsOpen());
     EXPECT_EQ(ui.Messages(),
-              std::vector<std::string>{"根据DCB设置通讯参数失败,串口为[COM1],错误原因码为[22]"});
+              std::vector<std::string>{
+                  "根据DCB设置通讯参数失败,串口为[COM1(/dev/ttyS0)],错误原因码为[22]"});
 }
 
 TEST_F(CommChannel, ConnectOpensTheMappedDeviceWithTheSettings) {
@@ -123,6 +125,12 @@ TEST_F(CommChannel, ChangedSettingsReopenReconfigureOrOnlyCopy) {
 
     apply({.BaudIndex = 0, .PortIndex = 1});
     EXPECT_EQ(port->Config().baud, 38400);
+
+    // Another device for the same port name is another port.
+    ports.Set(1, "/dev/ttyACM0");
+    apply({.BaudIndex = 0, .PortIndex = 1});
+    EXPECT_EQ(port->OpenedPath(), "/dev/ttyACM0");
+    EXPECT_TRUE(engine->CommOpen());
 
     // Only the storing mode: the port is left as it is.
     port->FailSetConfig(EIO);

@@ -135,7 +135,9 @@ TEST(PseudoTerminalLine, MissingDeviceShowsTheOpenFailure) {
     SystemClock clock;
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
     EXPECT_EQ(engine.Connect(1), -1);
-    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"打开[COM1]串口失败, 错误原因码为:0X2"});
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{
+                  "打开[COM1(/dev/vantaro-no-such-device)]串口失败, 错误原因码为:0X2"});
 }
 
 }  // namespace

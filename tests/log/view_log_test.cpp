@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <string>
@@ -20,18 +23,8 @@ namespace vantaro {
 
 namespace {
 
-void StartApp() {
-    static int argc = 1;
-    static char name[] = "log_view_test";
-    static char* argv[] = {name, nullptr};
-    // Widget tests run where there is no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-}
-
 class ViewLogTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { StartApp(); }
     void SetUp() override {
         for (int module = 0; module < kLogModuleCount; ++module)
             log.Settings().SetModule(module, {true, false});
@@ -138,6 +131,60 @@ TEST_F(ViewLogTest, PopupMenuPausesAndResumesWithCheckMarks) {
     EXPECT_TRUE(resume->isChecked());
 }
 
+TEST_F(ViewLogTest, TimeColumnIsWideEnoughForItsText) {
+    view.resize(600, 300);
+    view.show();
+    Write("record");
+    Deliver();
+    QApplication::processEvents();
+    const int width = view.List()->columnWidth(0);
+    view.List()->resizeColumnToContents(0);
+    EXPECT_GE(width, view.List()->columnWidth(0));
+}
+
+TEST_F(ViewLogTest, ListFollowsNewRecordsOnlyWhileItShowsItsEnd) {
+    view.resize(600, 200);
+    view.show();
+    const QScrollBar* bar = view.List()->verticalScrollBar();
+    auto writeMore = [this](int count) {
+        for (int i = 0; i < count; ++i)
+            Write("record " + std::to_string(i));
+        Deliver();
+        QApplication::processEvents();
+    };
+    writeMore(60);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    view.List()->verticalScrollBar()->setValue(3);
+    writeMore(20);
+    EXPECT_EQ(bar->value(), 3);
+
+    view.List()->scrollToBottom();
+    writeMore(20);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST(ViewLogPopup, EntriesPutTheirPromptsOnTheStatusBar) {
+    ScriptedUi ui;
+    FrameLog log{ui};
+    QMainWindow window;
+    auto* view = new CViewLog(log);
+    window.setCentralWidget(view);
+    const QStatusBar* bar = window.statusBar();
+    window.show();
+    QMenu* menu = view->PopupMenu();
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    const std::pair<int, QString> prompts[] = {
+        {0, "清空日志框中已经写了的日志."}, {2, "暂时停止写日志"}, {3, "恢复写日志"}};
+    for (const auto& [entry, prompt] : prompts) {
+        menu->setActiveAction(menu->actions()[entry]);
+        EXPECT_EQ(bar->currentMessage(), prompt) << entry;
+    }
+    menu->hide();
+    EXPECT_EQ(bar->currentMessage(), "");
+}
+
 TEST_F(ViewLogTest, SaveLogReportsTheFileState) {
     std::vector<bool> states;
     QObject::connect(&view, &CViewLog::LogFileChanged,
@@ -152,7 +199,6 @@ TEST_F(ViewLogTest, SaveLogReportsTheFileState) {
 
 class LogSettingDialogTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { StartApp(); }
     LogSettings settings;
 };
 
@@ -203,3 +249,13 @@ TEST_F(LogSettingDialogTest, OkStoresAndCancelKeeps) {
 }  // namespace
 
 }  // namespace vantaro
+
+// The application object must end before the process does (windows were shown), so it lives
+// in main.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Widget tests run where there is no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -87,6 +87,19 @@ TEST_F(NodeDiscovery, FindsTheOneDriveOfARange) {
     EXPECT_TRUE(ui.Messages().empty());
 }
 
+TEST_F(NodeDiscovery, ARangeWithoutDrivesEndsWithAMessageNamingIt) {
+    ui.AnswerNodeRange(5, 7);
+    app->Commands().OnAddNode();
+    Pump();
+    ui.AnswerNodeRange(9, 9);
+    app->Commands().OnAddNode();
+    Pump();
+    EXPECT_EQ(ui.Messages(), (std::vector<std::string>{
+                                 "节点[5]到[7]之间没有找到变频器, 请检查地址、通讯设置和接线",
+                                 "节点[9]没有找到变频器, 请检查地址、通讯设置和接线"}));
+    EXPECT_FALSE(app->Progress().OperationInProgress());
+}
+
 TEST_F(NodeDiscovery, RefusedRangesSendNothing) {
     engine->Connect(1);
     ui.AnswerNodeRange(5, 3);
@@ -108,7 +121,7 @@ TEST_F(NodeDiscovery, GoingOnlineOnAMissingPortFails) {
     app->Commands().OnAddNode();
     EXPECT_EQ(ui.Messages(),
               (std::vector<std::string>{
-                  "打开[COM2]串口失败, 错误原因码为:0X2",
+                  "打开[COM2(/dev/vantaro-no-such-port-2)]串口失败, 错误原因码为:0X2",
                   "很遗憾的告诉你,从离线设置为在线失败,请检查一下硬件或者配置参数?"}));
     EXPECT_FALSE(engine->CommOpen());
     ui.AnswerNext(false);
@@ -156,6 +169,8 @@ TEST_F(NodeDiscovery, ANodeThatStopsAnsweringIsDroppedAndReleased) {
     EXPECT_EQ(app->Selection().PageNode(), 4);
     EXPECT_EQ(app->Selection().SlotNode(0), 0);
     EXPECT_EQ(app->Selection().SlotNode(1), 4);
+    EXPECT_EQ(ui.Statuses(),
+              std::vector<std::string>{"节点[2]连续4次没有应答, 已经被去掉, 页面改为显示节点[4]"});
 }
 
 TEST_F(NodeDiscovery, ChoosersKeepThePageNodeShownAndMonitored) {

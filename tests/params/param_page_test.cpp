@@ -28,15 +28,16 @@ constexpr uint8_t kNode = 1;
 constexpr uint16_t kPassword = 1234;
 
 // Parameter definitions of drive type 0 shaped for the page: P0 twenty consecutive
-// registers, P1 twenty with a gap after position 5, P2 a hidden parameter at position 2,
+// registers, P1 twenty with a gap after position 5 (in registers and in sub-codes: 6 to 9 are
+// reserved), P2 a hidden parameter at position 2,
 // P3 one parameter of each kind the editors know, P4 the group P3.06's maximum refers to.
 std::array<FunctionCodeTable, kDriveTypeCount> PageTables() {
     std::array<FunctionCodeTable, kDriveTypeCount> tables;
     FunctionCodeTable& t = tables[0];
     auto add = [&t](int group, uint32_t address, int32_t def, int16_t ratio, uint32_t modify,
-                    uint32_t read, uint32_t kind, int32_t min, int32_t max) {
+                    uint32_t read, uint32_t kind, int32_t min, int32_t max, int reserved = 0) {
         const int position = t.GetCount(group);
-        t.AddFunctionCode(group, address, static_cast<uint32_t>(position),
+        t.AddFunctionCode(group, address, static_cast<uint32_t>(position + reserved),
                           "参数" + std::to_string(position), def, ratio, modify, read, kind);
         t.AddDescLine(group, position, "说明");
         t.SetMinBound(group, position, {0, static_cast<uint32_t>(min)});
@@ -47,7 +48,8 @@ std::array<FunctionCodeTable, kDriveTypeCount> PageTables() {
         add(0, static_cast<uint32_t>(i), i, 1, 0, 0, 1, 0, 65535);
     t.SetDescription(1, "间隙");
     for (int i = 0; i < 20; ++i)
-        add(1, static_cast<uint32_t>(i < 6 ? 0x100 + i : 0x110 + i - 6), 1, 1, 0, 0, 1, 0, 65535);
+        add(1, static_cast<uint32_t>(i < 6 ? 0x100 + i : 0x110 + i - 6), 1, 1, 0, 0, 1, 0, 65535,
+            i < 6 ? 0 : 4);
     t.SetDescription(2, "隐藏");
     for (int i = 0; i < 6; ++i)
         add(2, static_cast<uint32_t>(0x200 + i), 3, 1, 0, i == 2 ? 2 : 0, 1, 0, 100);
@@ -224,6 +226,30 @@ TEST_F(PageTest, FilterHidesDefaultsAndShowsThemAgainWithoutTraffic) {
     EXPECT_EQ(page->Rows().size(), 20u);
     EXPECT_TRUE(NewRequests().empty());
     EXPECT_FALSE(app->Progress().OperationInProgress());
+}
+
+TEST_F(PageTest, ProgressAndListNameParametersBySubCodeBehindReservedOnes) {
+    AddDrive();
+    ShowNode();
+    Select(1);
+    const std::vector<std::string> events = ui.ProgressEvents();
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        "text:已取[P1.05]的页面参数,值为[1],正在获取[P1.10]的页面参数"),
+              events.end());
+    ASSERT_EQ(page->Rows().size(), 20u);
+    EXPECT_EQ(page->CellText(6, 0), "P1.10");
+}
+
+TEST_F(PageTest, ClickOnTheShownGroupLeftUnloadedByALockAsksAgain) {
+    AddDrive(kPassword);
+    ShowNode();
+    ASSERT_EQ(app->PageTable().GetGroupState(0), GroupState::NotLoaded);
+
+    ui.AnswerPassword("1234");
+    Select(0);
+    EXPECT_EQ(ui.Questions(), std::vector<std::string>{"系统已经被锁定,需要输入密码才可以!"});
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
+    EXPECT_EQ(page->Rows().size(), 20u);
 }
 
 TEST_F(PageTest, SelectingTheShownGroupOrAnotherDuringAFetchDoesNothing) {

@@ -15,6 +15,11 @@ void ScriptedUi::message(const std::string& text) {
     messages_.push_back(text);
 }
 
+void ScriptedUi::status(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    statuses_.push_back(text);
+}
+
 bool ScriptedUi::ask(const std::string& text) {
     std::lock_guard lock(mutex_);
     questions_.push_back(text);
@@ -47,6 +52,11 @@ int ScriptedUi::RunPosted() {
         fn();
         ++ran;
     }
+}
+
+std::vector<std::string> ScriptedUi::Statuses() const {
+    std::lock_guard lock(mutex_);
+    return statuses_;
 }
 
 std::vector<std::string> ScriptedUi::Messages() const {

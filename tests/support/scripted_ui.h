@@ -19,6 +19,7 @@ namespace vantaro {
 class ScriptedUi : public Ui {
   public:
     void message(const std::string& text) override;
+    void status(const std::string& text) override;
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
     bool askNodeRange(NodeRange& range) override;
@@ -93,6 +94,8 @@ class ScriptedUi : public Ui {
     int RunPosted();
 
     std::vector<std::string> Messages() const;
+    // Every status-bar line, in order.
+    std::vector<std::string> Statuses() const;
     std::vector<std::string> Questions() const;
 
   private:
@@ -130,6 +133,7 @@ class ScriptedUi : public Ui {
     std::deque<std::string> editorAnswers_;
     std::vector<ShownEditor> editors_;
     std::vector<std::string> messages_;
+    std::vector<std::string> statuses_;
     std::vector<std::string> questions_;
     std::deque<bool> answers_;
     std::deque<std::function<void()>> posted_;

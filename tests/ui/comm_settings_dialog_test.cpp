@@ -13,15 +13,20 @@ namespace vantaro {
 
 namespace {
 
-TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
+QStringList ListTexts(const QComboBox* list) {
+    QStringList all;
+    for (int i = 0; i < list->count(); ++i)
+        all << list->itemText(i);
+    return all;
+}
+
+TEST(CommSettingsDialogTest, ShowsTheSettings) {
     CommSettings settings;
     settings.BaudIndex = 3;
     settings.PortIndex = 1;
     settings.EepromMode = 1;
     settings.EchoMode = 1;
-    PortMap ports;
-    ports.Set(0, "/dev/pts/7");
-    CommSettingsDialog dialog(settings, ports);
+    CommSettingsDialog dialog(settings, PortMap{}, {});
 
     EXPECT_EQ(dialog.windowTitle(), "通讯设置");
     EXPECT_EQ(dialog.Chosen(), settings);
@@ -29,26 +34,19 @@ TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
-    EXPECT_EQ(labels,
-              QStringList({"波特率", "端口号", "奇偶校验", "字节模式", "工作模式", "存EEPROM"}));
+    EXPECT_EQ(labels, QStringList({"波特率", "端口号", "设备", "奇偶校验", "字节模式", "工作模式",
+                                   "存EEPROM"}));
 
     const QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
-    ASSERT_EQ(lists.size(), 6);
-    auto texts = [](const QComboBox* list) {
-        QStringList all;
-        for (int i = 0; i < list->count(); ++i)
-            all << list->itemText(i);
-        return all;
-    };
-    EXPECT_EQ(texts(lists[0]), QStringList({"38400", "19200", "9600", "4800", "2400", "1200"}));
-    EXPECT_EQ(texts(lists[1]), QStringList({"COM1 (/dev/pts/7)", "COM2 (/dev/ttyS1)",
-                                            "COM3 (/dev/ttyS2)", "COM4 (/dev/ttyS3)"}));
-    EXPECT_EQ(texts(lists[2]), QStringList({"N--无校验", "O--奇校验", "E--偶校验"}));
-    EXPECT_EQ(texts(lists[3]), QStringList({"RTU模式", "ASCII7位", "ASCII8位"}));
-    EXPECT_EQ(texts(lists[4]), QStringList({"主节点", "监听"}));
-    EXPECT_EQ(texts(lists[5]), QStringList({"存", "不存"}));
+    ASSERT_EQ(lists.size(), 7);
+    EXPECT_EQ(ListTexts(lists[0]), QStringList({"38400", "19200", "9600", "4800", "2400", "1200"}));
+    EXPECT_EQ(ListTexts(lists[1]), QStringList({"COM1", "COM2", "COM3", "COM4"}));
+    EXPECT_EQ(ListTexts(lists[3]), QStringList({"N--无校验", "O--奇校验", "E--偶校验"}));
+    EXPECT_EQ(ListTexts(lists[4]), QStringList({"RTU模式", "ASCII7位", "ASCII8位"}));
+    EXPECT_EQ(ListTexts(lists[5]), QStringList({"主节点", "监听"}));
+    EXPECT_EQ(ListTexts(lists[6]), QStringList({"存", "不存"}));
 
-    lists[3]->setCurrentIndex(2);
+    lists[4]->setCurrentIndex(2);
     EXPECT_EQ(dialog.Chosen().ByteMode, 2);
 
     QCheckBox* echo = dialog.findChild<QCheckBox*>();
@@ -56,6 +54,40 @@ TEST(CommSettingsDialogTest, ShowsTheSettingsAndThePortDevices) {
     EXPECT_EQ(echo->text(), "去除回显");
     echo->setChecked(false);
     EXPECT_EQ(dialog.Chosen().EchoMode, 0);
+}
+
+TEST(CommSettingsDialogTest, TheDeviceFieldFollowsThePort) {
+    PortMap ports;
+    ports.Set(0, "/dev/pts/7");
+    ports.Set(2, "/dev/ttyUSB0");
+    CommSettingsDialog dialog({.PortIndex = 1}, ports, {"/dev/ttyACM0", "/dev/ttyUSB0"});
+    const QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
+    ASSERT_EQ(lists.size(), 7);
+    QComboBox* port = lists[1];
+    QComboBox* device = lists[2];
+    ASSERT_TRUE(device->isEditable());
+
+    // The port's device heads the devices present when it is not one of them.
+    EXPECT_EQ(ListTexts(device), QStringList({"/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(device->currentText(), "/dev/ttyS1");
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/ttyS1");
+
+    port->setCurrentIndex(2);
+    EXPECT_EQ(ListTexts(device), QStringList({"/dev/ttyACM0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/ttyUSB0");
+
+    device->setCurrentIndex(0);
+    EXPECT_EQ(dialog.Chosen().PortIndex, 2);
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/ttyACM0");
+
+    // Another port forgets what was picked for the one before.
+    port->setCurrentIndex(0);
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/pts/7");
+
+    device->setEditText("  /dev/serial/by-id/usb-A ");
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/serial/by-id/usb-A");
+    device->setEditText("");
+    EXPECT_EQ(dialog.ChosenDevice(), "/dev/pts/7");
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolBar>
 
 #include "comm/posix_serial_port.h"
+#include "pty_peer.h"
 #include "shell/app_context.h"
 #include "test_app.h"
 #include "ui/frame_commands.h"
@@ -147,6 +151,29 @@ TEST_F(MainFrameTest, CommandsFollowTheOperationFlagAndTheLine) {
     frame->RefreshCommands();
     EXPECT_FALSE(frame->Action(cmd::kAddNode)->isEnabled());
     EXPECT_TRUE(frame->Action(cmd::kCommSettings)->isEnabled());
+}
+
+TEST_F(MainFrameTest, StatusBarShowsTheStateOfTheLine) {
+    const QLabel* line = frame->findChild<QLabel*>("lineState");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "离线");
+
+    PtyPeer peer(false, [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; });
+    context->Ports().Set(0, peer.DevicePath());
+    frame->Action(cmd::kOnline)->trigger();
+    ASSERT_TRUE(context->Engine().CommOpen());
+    EXPECT_EQ(line->text(),
+              QString::fromStdString("在线 COM1 " + peer.DevicePath() + " 19200 E RTU"));
+
+    // Closed behind the window's back, as a failed change of the settings does.
+    context->Engine().Connect(0);
+    QElapsedTimer waited;
+    waited.start();
+    while (line->text() != "离线" && waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(line->text(), "离线");
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -71,6 +76,72 @@ TEST_F(QtUiTest, ProgressWindowIgnoresEnterEscapeAndClose) {
 
     window.Close();
     EXPECT_FALSE(view->isVisible());
+}
+
+// What the box that is up when the checks run shows, and where it stands; it is then answered.
+struct ShownBox {
+    QString text;
+    bool activeModal = false;
+    bool activeWindow = false;
+    QWidget* parent = nullptr;
+};
+
+void AnswerShownBoxLater(ShownBox& shown) {
+    QTimer::singleShot(50, [&shown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown.text = box->text();
+        shown.activeModal = true;
+        shown.activeWindow = QApplication::activeWindow() == box;
+        shown.parent = box->parentWidget();
+        box->findChildren<QPushButton*>().front()->click();
+    });
+}
+
+TEST_F(QtUiTest, ProgressOpenedUnderAQuestionLeavesItOnTopWithTheInput) {
+    ShownBox shown;
+    // The page asks for the password while its fetch opens the progress window.
+    QTimer::singleShot(0, [this, &shown] {
+        ui.progressWindow().Open();
+        AnswerShownBoxLater(shown);
+    });
+    ui.ask("系统已经被锁定,需要输入密码才可以!");
+
+    EXPECT_EQ(shown.text, "系统已经被锁定,需要输入密码才可以!");
+    EXPECT_TRUE(shown.activeModal);
+    EXPECT_TRUE(shown.activeWindow);
+    ui.progressWindow().Close();
+}
+
+TEST_F(QtUiTest, MessageShownDuringProgressOpensOverTheProgressWindow) {
+    ui.progressWindow().Open();
+    ShownBox shown;
+    AnswerShownBoxLater(shown);
+    ui.message("节点[3]已经离线");
+
+    EXPECT_TRUE(shown.activeModal);
+    EXPECT_TRUE(shown.activeWindow);
+    EXPECT_EQ(shown.parent, ui.CurrentProgressView());
+    ui.progressWindow().Close();
+}
+
+TEST_F(QtUiTest, StandardDialogsSpeakChinese) {
+    QStringList buttons;
+    QString lookIn;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons << button->text();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            lookIn += label->text();
+        dialog->reject();
+    });
+    ui.saveFileName("Text files|*.txt||", "txt", "");
+
+    EXPECT_TRUE(buttons.contains("取消")) << buttons.join(' ').toStdString();
+    EXPECT_FALSE(buttons.contains("Cancel"));
+    EXPECT_FALSE(lookIn.contains("Look in"));
 }
 
 }  // namespace

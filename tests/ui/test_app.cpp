@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <cstdio>
 #include <filesystem>
+
+#include "ui/chinese_translations.h"
 
 // The application object must end before the process does, so it lives in main.
 int main(int argc, char** argv) {
@@ -13,6 +16,11 @@ int main(int argc, char** argv) {
     // Widget tests run where there is no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The tests see the standard dialogs as the tool shows them.
+    if (!vantaro::InstallChineseTranslations()) {
+        std::fprintf(stderr, "Qt's Chinese translations are not installed\n");
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
 

@@ -47,6 +47,7 @@ class CViewLog : public QWidget {
     QMenu* popup_;
     QAction* pause_;
     QAction* resume_;
+    bool followEnd_ = true;
 };
 
 }  // namespace vantaro

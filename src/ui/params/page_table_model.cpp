@@ -1,7 +1,9 @@
 #include "ui/params/page_table_model.h"
 
 #include <QPointer>
+#include <QTextDocument>
 
+#include "params/enum_lines.h"
 #include "params/param_page.h"
 
 namespace vantaro {
@@ -37,7 +39,14 @@ int PageTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant PageTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::ToolTipRole) {
+        const std::string tip = PageCellTip(page_, index.row(), index.column());
+        if (tip.empty()) return {};
+        // Plain text kept as it is: unwrapped, blanks and all, whatever characters the lines hold.
+        return Qt::convertFromPlainText(QString::fromStdString(tip), Qt::WhiteSpacePre);
+    }
+    if (role != Qt::DisplayRole) return {};
     return QString::fromStdString(page_.CellText(index.row(), index.column()));
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "params/enum_lines.h"
 #include "params/value_format.h"
 #include "ui/dialog_buttons.h"
 
@@ -49,6 +50,8 @@ CEditEnumDlg::CEditEnumDlg(ParamEditRecord& record, QWidget* parent)
     : ValueEditorDialog(kEnumEditorTitle, record, parent) {
     value_->setReadOnly(true);
     value_->setText(QString::number(record.value));
+    // The list scrolls to the current line when it shows.
+    if (record.lines != nullptr) lines_->setCurrentRow(EnumLineOf(*record.lines, record.value));
     connect(lines_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || record_.lines == nullptr || row >= static_cast<int>(record_.lines->size()))
             return;

@@ -28,11 +28,21 @@ CViewSelectPage::CViewSelectPage(ParamPage& page, QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item != nullptr) page_.OnTreeSelection(item->data(0, Qt::UserRole).toInt());
     });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != nullptr && item == currentBeforePress_)
+            page_.OnTreeSelection(item->data(0, Qt::UserRole).toInt());
+    });
     Rebuild();
+}
+
+void CViewSelectPage::mousePressEvent(QMouseEvent* event) {
+    currentBeforePress_ = currentItem();
+    QTreeWidget::mousePressEvent(event);
 }
 
 void CViewSelectPage::Rebuild() {
     const QSignalBlocker blocker(this);
+    currentBeforePress_ = nullptr;
     clear();
     if (!page_.TreeRootText().empty()) {
         auto* root = new QTreeWidgetItem(this, {QString::fromStdString(page_.TreeRootText())});

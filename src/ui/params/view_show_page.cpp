@@ -6,6 +6,7 @@
 
 #include "params/param_page.h"
 #include "ui/params/page_table_model.h"
+#include "ui/popup_status_tips.h"
 
 namespace vantaro {
 
@@ -46,8 +47,10 @@ void CViewShowPage::contextMenuEvent(QContextMenuEvent* event) {
     QAction* filter = menu.addAction("只显示不同项");
     filter->setCheckable(true);
     filter->setChecked(page_.FilterOn());
+    filter->setStatusTip("只显示与默认值不同的项");
     QAction* refresh = menu.addAction("更新该项");
     refresh->setEnabled(page_.RefreshEnabled());
+    ForwardStatusTips(menu, *this);
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == filter) page_.OnToggleFilter();
     if (chosen == refresh) page_.OnRefreshGroup();

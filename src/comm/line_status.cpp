@@ -1,0 +1,18 @@
+#include "comm/line_status.h"
+
+namespace vantaro {
+
+namespace {
+constexpr const char* kByteModeWords[] = {"RTU", "ASCII7", "ASCII8"};
+}
+
+std::string LineStatusText(bool open, const CommSettings& settings, const std::string& devicePath) {
+    if (!open) return "离线";
+    const CommSettings line = RepairedForConfigure(settings);
+    return std::string(settings.WorkMode == kWorkModeListen ? "监听" : "在线") + " " +
+           PortName(line.PortIndex) + " " + devicePath + " " +
+           std::to_string(BaudRate(line.BaudIndex)) + " " + ParityLetter(line.ParityIndex) + " " +
+           kByteModeWords[line.ByteMode];
+}
+
+}  // namespace vantaro
