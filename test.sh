@@ -31,9 +31,11 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTARO
 cmake --build build/release -j "$jobs"
 run_tests build/release
 
-echo "== line soak: no wrong value reported as success (15 s RTU, 15 s ASCII)"
+echo "== line soak: no wrong value reported as success (RTU, ASCII, and both with the fast line)"
 build/release/bench/line_soak 15 rtu
 build/release/bench/line_soak 15 ascii
+build/release/bench/line_soak 10 rtu-fast
+build/release/bench/line_soak 10 ascii-fast
 
 echo "== address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=address \

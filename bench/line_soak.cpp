@@ -6,7 +6,8 @@
 // code and the wrong values; exits 1 when a wrong value was reported as success, or when a
 // completion never came.
 //
-// usage: line_soak [SECONDS] [rtu|ascii] [SEED]
+// usage: line_soak [SECONDS] [rtu|ascii|rtu-fast|ascii-fast] [SEED]
+// (-fast: with the fast line on, replies ended by their length)
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -225,7 +226,9 @@ sim::SimParameterSet SoakParameters() {
 
 int Main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    const bool ascii = argc > 2 && std::string(argv[2]) == "ascii";
+    const std::string mode = argc > 2 ? argv[2] : "rtu";
+    const bool ascii = mode.rfind("ascii", 0) == 0;
+    const bool fast = mode.size() > 5 && mode.compare(mode.size() - 5, 5, "-fast") == 0;
     const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1;
 
     sim::SimLineOptions line;
@@ -246,7 +249,7 @@ int Main(int argc, char** argv) {
 
     SoakUi ui;
     SharedCommSettings settings;
-    settings.Store({.ByteMode = ascii ? 1 : 0});
+    settings.Store({.ByteMode = ascii ? 1 : 0, .FastReply = fast ? kFastReplyOn : 0});
     PortMap ports;
     ports.Set(0, bus->DevicePath());
     SystemClock clock;
@@ -266,8 +269,9 @@ int Main(int argc, char** argv) {
     engine.Stop();
 
     const Counts& counts = soak.Result();
-    std::printf("%s, %d s: %ld successes, %ld wrong values reported as success, %ld lost\n",
-                ascii ? "ASCII" : "RTU", seconds, counts.successes, counts.wrong, counts.lost);
+    std::printf("%s%s, %d s: %ld successes, %ld wrong values reported as success, %ld lost\n",
+                ascii ? "ASCII" : "RTU", fast ? " with the fast line" : "", seconds,
+                counts.successes, counts.wrong, counts.lost);
     for (const auto& [code, count] : counts.failures) {
         std::printf("  0x%02X %s: %ld\n", static_cast<unsigned>(code),
                     code < 0 ? "refused by the engine" : ResultText(code), count);

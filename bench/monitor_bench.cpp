@@ -4,11 +4,7 @@
 // per second, and the refresh period each quantity achieved against the one asked for.
 //
 // usage: monitor_bench [SECONDS]
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -30,10 +26,9 @@
 #include "nodes/node_table.h"
 #include "operate/run_param_monitor.h"
 #include "shell/app_context.h"
+#include "sim_process.h"
 #include "ui/main_frame.h"
 #include "ui/qt_ui.h"
-
-extern char** environ;
 
 namespace vantaro {
 
@@ -42,51 +37,6 @@ namespace {
 using Steady = std::chrono::steady_clock;
 constexpr int kFastestRate = 7;  // "1/5秒"
 constexpr int kWarmUpMs = 3000;
-
-// vantaro-sim in its own process; its first line names the line's device.
-struct Simulator {
-    pid_t pid = -1;
-    std::string device;
-
-    ~Simulator() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-bool StartSimulator(const std::string& workbook, Simulator& sim) {
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words = {VANTARO_SIM_PATH, "--pace", "--drive",    "1:KRX",
-                                      "--drive",        "2:KRM",  "--workbook", workbook};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int spawned =
-        posix_spawn(&sim.pid, VANTARO_SIM_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        sim.pid = -1;
-        ::close(out[0]);
-        return false;
-    }
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n')
-        sim.device += c;
-    // The rest of its output is not read: it says nothing more while it serves.
-    ::close(out[0]);
-    const size_t path = sim.device.find("/dev/");
-    if (path == std::string::npos) return false;
-    sim.device = sim.device.substr(path, sim.device.find(' ', path) - path);
-    return true;
-}
 
 // Every request the engine sends, by node and register, with its time; then the frame log.
 struct RequestTimes {
@@ -122,8 +72,9 @@ double CpuSeconds() {
 int Main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const std::string workbook = DefaultWorkbookPath();
-    Simulator sim;
-    if (!StartSimulator(workbook, sim)) {
+    SimProcess sim;
+    if (!sim.Start(VANTARO_SIM_PATH,
+                   {"--pace", "--drive", "1:KRX", "--drive", "2:KRM", "--workbook", workbook})) {
         std::fprintf(stderr, "monitor_bench: vantaro-sim did not start\n");
         return 2;
     }
@@ -134,7 +85,7 @@ int Main(int argc, char** argv) {
     std::unique_ptr<ConfigTables> tables = AppContext::LoadWorkbook(workbook, ui);
     if (!tables) return 2;
     PortMap ports;
-    ports.Set(0, sim.device);
+    ports.Set(0, sim.Device());
     SystemClock clock;
     AppContext context(std::move(tables), ports, ui, std::make_unique<PosixSerialPort>(), clock);
     RequestTimes times;

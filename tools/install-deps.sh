@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreexl-dev pkg-config python3 python3-xlwt
+    libfreexl-dev libmodbus-dev pkg-config python3 python3-xlwt
     qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wqy-microhei
 )
 

@@ -22,7 +22,7 @@ std::vector<std::string> LineOptionNames(std::vector<std::string> more) {
 }
 
 std::vector<std::string> LineFlagNames(std::vector<std::string> more) {
-    more.insert(more.end(), {"simulate", "echo"});
+    more.insert(more.end(), {"simulate", "echo", "fast"});
     return more;
 }
 
@@ -31,6 +31,7 @@ std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& ar
     auto device = args.Get("device");
     out.simulate = args.Has("simulate");
     out.settings.EchoMode = args.Has("echo") ? kEchoRemoved : 0;
+    out.settings.FastReply = args.Has("fast") ? kFastReplyOn : 0;
     if (out.simulate && device) return UsageError(command, "give --device or --simulate, not both");
     if (!out.simulate && (!device || device->empty())) {
         return UsageError(command, "--device or --simulate is required");

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kLineOptions =
     "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8] "
-    "[--echo]";
+    "[--echo] [--fast]";
 
 const CliCommand kCommands[] = {
     {"read", "read (--device PATH | --simulate) --node N --register R [--count C]", RunRead},
@@ -44,7 +44,8 @@ void PrintHelp(std::FILE* out) {
     std::fprintf(out,
                  "\nline options of read, write, scan, upload, download, monitor and run: %s\n"
                  "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
-                 "  that hands back what it sends)\n"
+                 "  that hands back what it sends; --fast ends a reply as soon as its expected\n"
+                 "  length has come, with a shorter quiet time after it)\n"
                  "numbers are decimal or 0x hexadecimal; --password-stdin of upload and download\n"
                  "reads the drive's password from the first line of standard input\n"
                  "monitor: --rate is a refresh rate's text (1秒 by default; 10秒 5秒 2秒 1/2秒\n"

@@ -80,9 +80,10 @@ int32_t AsciiLink::ReceiveFrame() {
     uint8_t ch = 0;
     // Up to ':' only ':' counts; other characters are skipped for at most the limit.
     const Clock::TimePoint start = clock_.Now();
+    const int firstLimit = FirstCharLimitMs();
     bool skipped = false;
     for (;;) {
-        const int remaining = kCharLimitMs - ElapsedMs(start, clock_.Now());
+        const int remaining = firstLimit - ElapsedMs(start, clock_.Now());
         if (skipped && remaining <= 0) {
             port_.Purge();
             LogReceive(false, "ReciveData, wait for ':', return error char [%d]", ch);
@@ -185,6 +186,7 @@ int32_t AsciiLink::ReceiveFrame() {
             return result::kFormat;
         }
     }
+    if (Fast()) endRule_ = "ended by CR LF";
     return CheckReply(false, clock_.Now());
 }
 

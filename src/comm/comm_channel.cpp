@@ -23,6 +23,7 @@ CCommEngine::CCommEngine(SharedCommSettings& settings, const PortMap& ports, Ui&
       clock_(clock),
       tasks_(clock) {
     reports_.noReply = &noReply_;
+    reports_.probed = &probed_;
     reports_.stop = &stop_;
 }
 
@@ -162,6 +163,7 @@ bool CCommEngine::ApplyChangedSettings() {
         settings_.WorkMode = wanted.WorkMode;
         settings_.EepromMode = wanted.EepromMode;
         settings_.EchoMode = wanted.EchoMode;
+        settings_.FastReply = wanted.FastReply;
         UseLink();
     } else {
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "comm/frame_log_hook.h"
 #include "comm/no_reply_counts.h"
 #include "comm/port_map.h"
+#include "comm/probed_nodes.h"
 #include "comm/serial_port.h"
 #include "comm/task_class.h"
 #include "comm/task_completion.h"
@@ -76,6 +78,8 @@ class CCommEngine {
 
     int32_t NoReplyCount(uint8_t node) const { return noReply_.Get(node); }
     void ResetNoReplyCount(uint8_t node) { noReply_.Reset(node); }
+    // A discovery asks whether node exists (see ProbedNodes).
+    void SetProbed(uint8_t node, bool probed) { probed_.Set(node, probed); }
 
   private:
     bool AddRefused() const;
@@ -112,6 +116,7 @@ class CCommEngine {
     // The line was just opened: what comes before it goes quiet is no reply of ours.
     std::atomic<bool> lineFresh_{false};
     NoReplyCounts noReply_;
+    ProbedNodes probed_;
 
     // The port, the link on it and what the link reports to: guarded by the port lock.
     mutable EngineLock portLock_;
@@ -126,6 +131,9 @@ class CCommEngine {
 
     std::thread commThread_;
     std::thread periodicThread_;
+    // Ends the periodic thread's pause between ticks when the engine stops.
+    std::mutex stopLock_;
+    std::condition_variable stopped_;
 };
 
 }  // namespace vantaro

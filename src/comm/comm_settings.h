@@ -17,6 +17,7 @@ struct CommSettings {
     int32_t WorkMode = 0;     // 0 master, 1 listen
     int32_t EepromMode = 0;   // 0 store, 1 do not store
     int32_t EchoMode = 0;     // 0 off, 1 the adapter echoes what is sent: drop it first
+    int32_t FastReply = 0;    // 0 off, 1 a reply ends once its expected length has come
 
     bool operator==(const CommSettings&) const = default;
 };
@@ -26,6 +27,7 @@ inline constexpr int32_t kWorkModeMaster = 0;
 inline constexpr int32_t kWorkModeListen = 1;
 inline constexpr int32_t kEepromDoNotStore = 1;
 inline constexpr int32_t kEchoRemoved = 1;
+inline constexpr int32_t kFastReplyOn = 1;
 inline constexpr int kPortCount = 4;
 
 int BaudRate(int32_t baudIndex);

@@ -1,4 +1,5 @@
 // The engine's threads, its task operations and one pass of the communication thread.
+#include <chrono>
 #include <mutex>
 
 #include "base/ui.h"
@@ -30,7 +31,11 @@ bool CCommEngine::Start() {
 }
 
 void CCommEngine::Stop() {
-    stop_.store(true);
+    {
+        std::lock_guard lock(stopLock_);
+        stop_.store(true);
+    }
+    stopped_.notify_all();
     tasks_.Wake();
     if (periodicThread_.joinable()) periodicThread_.join();
     if (commThread_.joinable()) commThread_.join();
@@ -155,7 +160,11 @@ void CCommEngine::PeriodicThread() {
         const Clock::TimePoint t0 = clock_.Now();
         tasks_.Tick();
         const int elapsed = ElapsedMs(t0, clock_.Now());
-        if (elapsed < kTickMs) clock_.SleepMs(kTickMs - elapsed);
+        if (elapsed >= kTickMs) continue;
+        // The pause between ticks ends with a stop, so that the engine stops at once.
+        std::unique_lock lock(stopLock_);
+        stopped_.wait_for(lock, std::chrono::milliseconds(kTickMs - elapsed),
+                          [this] { return stop_.load(); });
     }
 }
 

@@ -15,6 +15,10 @@ namespace {
 constexpr int kLogTextSize = 100;
 constexpr int kAsciiChecksumQuietMs = 15;
 constexpr int kAfterReplyQuietMs = 15;
+// What a present drive may take between the end of a request and the first character of its
+// reply, beyond the line time: drives answer within a few milliseconds; 50 leaves room for a
+// slow one and for a loaded PC, and keeps a scan of 1..247 at 19200 under 20 s.
+constexpr int kProbeTurnaroundMs = 50;
 }  // namespace
 
 std::unique_ptr<FrameLink> MakeFrameLink(SerialPort& port, Clock& clock,
@@ -43,6 +47,40 @@ int FrameLink::Baud() const {
 
 int FrameLink::T35() const {
     return 38500 / Baud();
+}
+
+bool FrameLink::Fast() const {
+    return settings_.FastReply == kFastReplyOn && !Listening();
+}
+
+int FrameLink::AnswerWithinMs(int replyBytes) const {
+    const bool rtu = settings_.ByteMode == kByteModeRtu;
+    // RTU sends the bytes; ASCII ':', two digits per byte, CR and LF.
+    auto chars = [rtu](int bytes) { return rtu ? bytes : 3 + 2 * bytes; };
+    const int bits = 1 + DataBits(settings_.ByteMode) + (settings_.ParityIndex != 0 ? 1 : 0) +
+                     StopBits(settings_.ParityIndex);
+    const int lineChars = chars(txLength_) + chars(replyBytes);
+    return (lineChars * bits * 1000 + Baud() - 1) / Baud() + kProbeTurnaroundMs;
+}
+
+int FrameLink::FirstCharLimitMs() const {
+    if (!Fast() || reports_.probed == nullptr || !reports_.probed->Test(request_.node)) {
+        return ReplyLimitMs();
+    }
+    return AnswerWithinMs(ExpectedLength(settings_.ByteMode == kByteModeRtu));
+}
+
+int FrameLink::LateReplyQuietMs() const {
+    if (!Fast()) return ReplyLimitMs();
+    // The longest reply: 16 registers and the checksum.
+    const int longest = 3 + 2 * kMaxRegistersPerRead + (settings_.ByteMode == kByteModeRtu ? 2 : 1);
+    return AnswerWithinMs(longest);
+}
+
+bool FrameLink::WholeRtuReply() const {
+    if (rxLength_ < 2) return false;
+    const bool exception = rx_[1] == (request_.function | 0x80);
+    return rxLength_ == (exception ? 5 : ExpectedLength(true)) && ChecksumHolds(true);
 }
 
 void FrameLink::CountNoReply() {
@@ -135,16 +173,18 @@ int32_t FrameLink::DropEcho() {
     return result::kOk;
 }
 
-// Whatever comes before the line has been quiet for a whole reply limit is the late end of an
-// earlier exchange: it is read, logged and dropped.
+// Whatever comes before the line has been quiet for a whole reply limit (with the fast line, as
+// long as a drive takes to answer the longest reply) is the late end of an earlier exchange: it
+// is read, logged and dropped.
 void FrameLink::DropLateReply() {
     rxLength_ = 0;
     int dropped = 0;
     const Clock::TimePoint start = clock_.Now();
     uint8_t byte = 0;
+    const int quiet = LateReplyQuietMs();
     // A line that never goes quiet is left after a few limits; the reply checks still stand.
-    while (ElapsedMs(start, clock_.Now()) < 4 * ReplyLimitMs() && !Stopped()) {
-        if (port_.ReadByte(byte, ReplyLimitMs()) != IoStatus::Ok) break;
+    while (ElapsedMs(start, clock_.Now()) < 4 * quiet && !Stopped()) {
+        if (port_.ReadByte(byte, quiet) != IoStatus::Ok) break;
         if (rxLength_ < kFrameBufferSize) rx_[rxLength_++] = byte;
         ++dropped;
     }
@@ -159,6 +199,7 @@ int32_t FrameLink::Receive() {
     if (!port_.IsOpen()) return result::kInternal;
     std::fill(std::begin(rx_), std::end(rx_), 0);
     rxLength_ = 0;
+    endRule_ = nullptr;
     return ReceiveFrame();
 }
 
@@ -314,11 +355,16 @@ int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
             return code;
         }
     }
-    LogReceive(true, "ReciveData success");
+    if (endRule_ != nullptr) {
+        LogReceive(true, "ReciveData success, %s", endRule_);
+    } else {
+        LogReceive(true, "ReciveData success");
+    }
     if (!listen) {
         const int passed = ElapsedMs(quietFrom, clock_.Now());
         if (passed < quiet) clock_.SleepMs(quiet - passed);
-        clock_.SleepMs(kAfterReplyQuietMs);
+        // The fast line keeps only t3.5 + 1 between a reply and the next request.
+        if (!Fast()) clock_.SleepMs(kAfterReplyQuietMs);
     }
     return result::kOk;
 }

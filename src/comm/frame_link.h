@@ -10,6 +10,7 @@
 #include "comm/comm_settings.h"
 #include "comm/frame_log_hook.h"
 #include "comm/no_reply_counts.h"
+#include "comm/probed_nodes.h"
 #include "comm/serial_port.h"
 
 namespace vantaro {
@@ -43,6 +44,7 @@ struct LinkReports {
     void* logOwner = nullptr;
     NoReplyCounts* noReply = nullptr;
     const std::atomic<bool>* stop = nullptr;  // a receive that sees it set ends at once
+    const ProbedNodes* probed = nullptr;
 };
 
 // One framing of Modbus on the serial line: it builds a request, sends it and takes the
@@ -81,6 +83,17 @@ class FrameLink : public ReplyWords {
     virtual int32_t ReceiveFrame() = 0;
     // How long the framing waits for the start of a reply.
     virtual int ReplyLimitMs() const = 0;
+    // The wait for the first character of this request's reply: the reply limit, or with the
+    // fast line on, for a probed node, the line time of request and reply and a turnaround.
+    int FirstCharLimitMs() const;
+    // The line time of the request and a reply of replyBytes, and the drive's turnaround.
+    int AnswerWithinMs(int replyBytes) const;
+    // How long the line must stay quiet before a request that may meet a late reply.
+    int LateReplyQuietMs() const;
+    // The fast line: the reply ends as soon as it is whole (master mode only).
+    bool Fast() const;
+    // With the fast line on: the RTU reply in the buffer has its expected length and its CRC.
+    bool WholeRtuReply() const;
 
     // The framing's send records each character it writes, for the echo check.
     void NoteSent(const uint8_t* bytes, size_t count);
@@ -104,6 +117,8 @@ class FrameLink : public ReplyWords {
     int32_t txLength_ = 0;
     uint8_t rx_[kFrameBufferSize] = {};
     int32_t rxLength_ = 0;
+    // With the fast line on, what ended the reply, for the frame log.
+    const char* endRule_ = nullptr;
 
   private:
     void VLog(bool success, const uint8_t* frame, int32_t length, const char* format, va_list args)

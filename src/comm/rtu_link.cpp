@@ -1,4 +1,5 @@
-// RTU framing: the frame's end is a silence longer than the inter-byte limit.
+// RTU framing: the frame's end is a silence longer than the inter-byte limit, or with the fast
+// line on, the reply's expected length with its CRC.
 #include "comm/rtu_link.h"
 
 #include "comm/checksum.h"
@@ -8,7 +9,7 @@ namespace vantaro {
 
 namespace {
 constexpr int kFirstByteLimitMs = 500;
-}
+}  // namespace
 
 void RtuLink::AppendChecksum() {
     const uint16_t crc = Crc16(tx_, 6);
@@ -55,7 +56,7 @@ int32_t RtuLink::SendFrame() {
 
 int32_t RtuLink::ReceiveFrame() {
     uint8_t byte = 0;
-    switch (port_.ReadByte(byte, kFirstByteLimitMs)) {
+    switch (port_.ReadByte(byte, FirstCharLimitMs())) {
         case IoStatus::ReadFailed:
             LogReceive(false, "ReciveData, read first byte failed, errReason[0x%x]",
                        port_.LastError());
@@ -80,12 +81,20 @@ int32_t RtuLink::ReceiveFrame() {
     rxLength_ = 1;
     ResetNoReply();
 
+    const bool fast = Fast();
+    if (fast) endRule_ = "ended by silence";
+    // A byte within t3.5 after a whole reply makes it over-long; it is read to its end.
+    int32_t overLong = 0;
     Clock::TimePoint readStart;
     for (;;) {
+        const bool whole = fast && overLong == 0 && WholeRtuReply();
         byte = 0xFF;
         readStart = clock_.Now();
-        const IoStatus status = port_.ReadByte(byte, InterByteLimit(rxLength_ + 1));
-        if (status == IoStatus::Timeout) break;
+        const IoStatus status = port_.ReadByte(byte, whole ? T35() : InterByteLimit(rxLength_ + 1));
+        if (status == IoStatus::Timeout) {
+            if (whole) endRule_ = "ended by its length";
+            break;
+        }
         if (status == IoStatus::ReadFailed) {
             port_.Purge();
             LogReceive(false, "ReciveData, read %d byte failed, errReason[0x%x]", rxLength_,
@@ -99,6 +108,7 @@ int32_t RtuLink::ReceiveFrame() {
             return result::kReadWait;
         }
         if (Stopped()) return result::kStopped;
+        if (whole) overLong = rxLength_;
         if (rxLength_ >= kFrameBufferSize) {
             port_.Purge();
             LogReceive(false, "ReciveData(RTU), have exceed max num [%d], but still have data [%d]",
@@ -108,6 +118,13 @@ int32_t RtuLink::ReceiveFrame() {
         rx_[rxLength_++] = byte;
     }
     port_.Purge();
+    if (overLong > 0) {
+        LogReceive(false,
+                   "ReciveData(RTU), [%d] more bytes came within t3.5 after the reply of [%d]",
+                   rxLength_ - overLong, overLong);
+        clock_.SleepMs(T35() + 1);
+        return result::kTooLong;
+    }
     return CheckReply(true, readStart);
 }
 

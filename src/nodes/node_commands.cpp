@@ -115,7 +115,8 @@ void NodeCommands::OnAddNode() {
     owner_.SetProgressTitle("增加节点执行进度");
     owner_.SetProgressText(FormatText("正在增加节点[%d]", range.start));
     owner_.PostBegin(range.end - range.start + 1);
-    const DiscoveryRange walk{static_cast<uint8_t>(range.start), static_cast<uint8_t>(range.end)};
+    const DiscoveryRange walk{static_cast<uint8_t>(range.start), static_cast<uint8_t>(range.end),
+                              0};
     if (!QueueRead(range.start, reg::kTypeCode, walk)) {
         owner_.PostEnd();
         progress_.EndOperation();
@@ -124,6 +125,8 @@ void NodeCommands::OnAddNode() {
 
 // Discovery reads run in the class of the run-control and upload reads.
 bool NodeCommands::QueueRead(int node, uint16_t reg, const DiscoveryRange& range) {
+    engine_.SetProbed(static_cast<uint8_t>(node),
+                      reg == reg::kTypeCode && node != range.wholeLimitNode);
     return engine_.AddTask(TaskClass::Commands, node, kFunctionRead, reg,
                            Bind<&NodeCommands::OnDiscoveryReply>(*this, range), 0) == 0;
 }
@@ -148,6 +151,7 @@ void NodeCommands::OnDiscoveryReply(const DiscoveryRange& range, const Reply& re
     const int n = reply.node;
     const int32_t value = reply.value;
     const int32_t result = reply.result;
+    engine_.SetProbed(static_cast<uint8_t>(n), false);
     // The reply carried no usable information: go on with the next address.
     auto wrongInformation = [&] {
         bool chained = false;
@@ -163,6 +167,7 @@ void NodeCommands::OnDiscoveryReply(const DiscoveryRange& range, const Reply& re
         if (!chained) FinishDiscovery(start, end);
     };
 
+    if (result != result::kOk && AskAgainWithWholeLimit(range, reply)) return;
     if (result != result::kOk) {
         bool chained = false;
         if (n < end) {
@@ -213,6 +218,20 @@ void NodeCommands::OnDiscoveryReply(const DiscoveryRange& range, const Reply& re
         nodes_.SetRefreshRate(n, static_cast<int>(i), monitor_.GetDefaultRate(static_cast<int>(i)));
     }
     if (!chained) FinishDiscovery(start, end);
+}
+
+bool NodeCommands::AskAgainWithWholeLimit(const DiscoveryRange& range, const Reply& reply) {
+    // Only a short wait can have cut an answer short. A drive that began to answer (its
+    // no-reply count was cleared by its first byte) is asked once more; an exception is a
+    // whole answer.
+    if (range.wholeLimitNode == reply.node || reply.reg != reg::kTypeCode || reply.Deleted() ||
+        settings_.Load().FastReply != kFastReplyOn || reply.result < result::kLocalFailureFirst ||
+        engine_.NoReplyCount(reply.node) != 0) {
+        return false;
+    }
+    DiscoveryRange whole = range;
+    whole.wholeLimitNode = reply.node;
+    return QueueRead(reply.node, reg::kTypeCode, whole);
 }
 
 void NodeCommands::FinishDiscovery(int start, int end) {

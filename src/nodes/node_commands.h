@@ -59,10 +59,14 @@ class NodeCommands {
     struct DiscoveryRange {
         uint8_t start;
         uint8_t end;
+        // With the fast line on, the type of each address is first asked with a short wait;
+        // an address that began to answer and failed is asked again with the whole limit.
+        uint8_t wholeLimitNode;
     };
 
     void OnDiscoveryReply(const DiscoveryRange& range, const Reply& reply);
     bool QueueRead(int node, uint16_t reg, const DiscoveryRange& range);
+    bool AskAgainWithWholeLimit(const DiscoveryRange& range, const Reply& reply);
     ChannelSelectionPtr NodeChooser(int maximum, const char* title) const;
     void FinishDiscovery(int start, int end);
     void NodeFailed(int node);

@@ -62,7 +62,8 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
       byteMode_(NewList(this, {"RTU模式", "ASCII7位", "ASCII8位"}, settings.ByteMode)),
       workMode_(NewList(this, {"主节点", "监听"}, settings.WorkMode)),
       eeprom_(NewList(this, {"存", "不存"}, settings.EepromMode)),
-      echo_(new QCheckBox("去除回显", this)) {
+      echo_(new QCheckBox("去除回显", this)),
+      fast_(new QCheckBox("快速应答检测", this)) {
     setWindowTitle("通讯设置");
     auto* form = new QFormLayout;
     form->addRow("波特率", baud_);
@@ -79,6 +80,9 @@ CommSettingsDialog::CommSettingsDialog(const CommSettings& settings, const PortM
     form->addRow("存EEPROM", eeprom_);
     echo_->setChecked(settings.EchoMode == kEchoRemoved);
     form->addRow(echo_);
+    fast_->setChecked(settings.FastReply == kFastReplyOn);
+    fast_->setToolTip("应答一收全就结束, 不再等待线路静默");
+    form->addRow(fast_);
     QDialogButtonBox* buttons = OkCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -102,6 +106,7 @@ CommSettings CommSettingsDialog::Chosen() const {
     chosen.WorkMode = workMode_->currentIndex();
     chosen.EepromMode = eeprom_->currentIndex();
     chosen.EchoMode = echo_->isChecked() ? kEchoRemoved : 0;
+    chosen.FastReply = fast_->isChecked() ? kFastReplyOn : 0;
     return chosen;
 }
 

@@ -42,6 +42,7 @@ class CommSettingsDialog : public QDialog {
     QComboBox* workMode_;
     QComboBox* eeprom_;
     QCheckBox* echo_;
+    QCheckBox* fast_;
 };
 
 }  // namespace vantaro

@@ -64,6 +64,8 @@ CMainFrame::CMainFrame(AppContext& context, QtUi& ui) : context_(context), ui_(u
     connect(refresh, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
     // The communication thread closes the line when a changed setting cannot be applied.
     connect(refresh, &QTimer::timeout, this, &CMainFrame::ShowLineState);
+    // The page node's status changes while it runs, with no change of the selection.
+    connect(refresh, &QTimer::timeout, this, &CMainFrame::ShowPageNode);
     refresh->start(kRefreshMs);
     RefreshCommands();
 }

@@ -20,6 +20,7 @@ constexpr StoredField kStoredFields[] = {
     {"comm/WorkMode", &CommSettings::WorkMode, 2},
     {"comm/EepromMode", &CommSettings::EepromMode, 2},
     {"comm/EchoMode", &CommSettings::EchoMode, 2},
+    {"comm/FastReply", &CommSettings::FastReply, 2},
 };
 
 QSettings UserSettings() {

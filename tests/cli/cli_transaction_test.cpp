@@ -172,6 +172,33 @@ TEST(CliTransaction, EchoOfTheAdapterIsDroppedOnlyWhenAskedFor) {
     EXPECT_EQ(dropped.out, "0x1000 5\n0x1001 65531\n");
 }
 
+// Two bytes right behind a whole reply: without --fast they are part of the frame, which the
+// silence ends, and its CRC fails; with it the reply ended at its length, and they make it
+// over-long.
+TEST(CliTransaction, FastEndsTheReplyAtItsLength) {
+    std::atomic<bool> glued{false};
+    PtyPeer peer(false, [&](const std::vector<uint8_t>& request) {
+        std::vector<uint8_t> line = ReadAnswer(request);
+        if (glued.load()) line.insert(line.end(), {0x55, 0x66});
+        return line;
+    });
+    std::vector<std::string> read = {"read", "--device",   peer.DevicePath(), "--node",
+                                     "1",    "--register", "0x1000",          "--count",
+                                     "2",    "--fast"};
+    const ProgramRun whole = RunProgram(kCli, read);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, "0x1000 5\n0x1001 65531\n");
+
+    glued = true;
+    const ProgramRun fast = RunProgram(kCli, read);
+    EXPECT_EQ(fast.status, 1);
+    EXPECT_EQ(fast.err.rfind("0x85 ", 0), 0u) << fast.err;
+    read.pop_back();
+    const ProgramRun plain = RunProgram(kCli, read);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err.rfind("0x89 ", 0), 0u) << plain.err;
+}
+
 }  // namespace
 
 }  // namespace vantaro

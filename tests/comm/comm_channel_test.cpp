@@ -137,6 +137,10 @@ TEST_F(CommChannel, ChangedSettingsReopenReconfigureOrOnlyCopy) {
     apply({.BaudIndex = 0, .PortIndex = 1, .EepromMode = 1});
     EXPECT_TRUE(engine->CommOpen());
     EXPECT_EQ(engine->EngineSettings().EepromMode, 1);
+    // Nor does the fast line.
+    apply({.BaudIndex = 0, .PortIndex = 1, .EepromMode = 1, .FastReply = kFastReplyOn});
+    EXPECT_TRUE(engine->CommOpen());
+    EXPECT_EQ(engine->EngineSettings().FastReply, kFastReplyOn);
 
     // Listen mode: nothing more may be queued.
     TaskRecorder recorder;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "app_on_simulated_line.h"
@@ -234,6 +235,46 @@ TEST(NodeDiscoveryOnAScriptedLine, UnknownTypeCodeResetsTheNodeAndGoesOn) {
     EXPECT_EQ(app.Nodes().GetDriveType(1), kNoDriveType);
     EXPECT_EQ(app.Nodes().GetDriveType(2), 0u);
     EXPECT_EQ(app.Selection().PageNode(), 2);
+}
+
+// With the fast line on, each address is first asked with a short wait: drive 2's first answer
+// comes broken, so it is asked again with the whole limit and found; the silent 1 and 3 are not.
+TEST(NodeDiscoveryOnAScriptedLine, FastScanAsksABrokenAnswerAgainWithTheWholeLimit) {
+    ManualClock clock;
+    ScriptedUi ui;
+    auto fake = std::make_unique<FakeSerialPort>(clock);
+    FakeSerialPort* line = fake.get();
+    int typeReadsOf2 = 0;
+    line->Respond([&typeReadsOf2](const std::vector<uint8_t>& f) -> std::vector<uint8_t> {
+        if (f[0] != 2) return {};
+        const uint16_t reg = static_cast<uint16_t>(f[2] << 8 | f[3]);
+        const uint16_t value = reg == reg::kTypeCode ? 0x0001 : 3;
+        std::vector<uint8_t> reply =
+            WithCrc({2, 3, 2, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+        if (reg == reg::kTypeCode && ++typeReadsOf2 == 1) reply.back() ^= 0xFF;
+        return reply;
+    });
+    auto tables = AppContext::LoadWorkbook(DefaultWorkbookPath(), ui);
+    ASSERT_NE(tables, nullptr);
+    AppContext app(std::move(tables), PortMap{}, ui, std::move(fake), clock);
+    app.Settings().Store({.FastReply = kFastReplyOn});
+    ui.AnswerNodeRange(1, 3);
+    app.Commands().OnAddNode();
+    // The discovery alone: the page of the node found is not started.
+    while (app.Progress().OperationInProgress() && app.Engine().RunOnePass()) {
+    }
+
+    EXPECT_EQ(typeReadsOf2, 2);
+    EXPECT_EQ(app.Nodes().GetDriveType(2), 0u);
+    EXPECT_FALSE(app.Nodes().IsPresent(1));
+    EXPECT_FALSE(app.Nodes().IsPresent(3));
+    // Short first-byte waits for 1, 2 (broken) and 3; the whole limit for 2 again and for its
+    // status. The line just opened, and 2 before it is asked again, must be quiet as long as a
+    // drive takes to answer the longest reply.
+    const std::vector<int>& waits = line->ReadTimeouts();
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 59), 3);
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 500), 2);
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 76), 2);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void LinkOnFakeLine::Open(const CommSettings& wanted) {
     line = std::make_unique<FakeSerialPort>(clock);
     port = line.get();
     ASSERT_EQ(port->Open("fake"), 0);
-    link = MakeFrameLink(*port, clock, wanted, {Record, &logs, &noReply, &stop});
+    link = MakeFrameLink(*port, clock, wanted, {Record, &logs, &noReply, &stop, &probed});
 }
 
 std::vector<std::string> LinkOnFakeLine::LogTexts() const {

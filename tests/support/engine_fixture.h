@@ -55,6 +55,7 @@ class LinkOnFakeLine : public ::testing::Test {
     FakeSerialPort* port = nullptr;
     NoReplyCounts noReply;
     std::atomic<bool> stop{false};
+    ProbedNodes probed;
     std::unique_ptr<FrameLink> link;
     std::vector<LoggedFrame> logs;
 };

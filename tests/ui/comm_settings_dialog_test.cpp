@@ -26,6 +26,7 @@ TEST(CommSettingsDialogTest, ShowsTheSettings) {
     settings.PortIndex = 1;
     settings.EepromMode = 1;
     settings.EchoMode = 1;
+    settings.FastReply = 1;
     CommSettingsDialog dialog(settings, PortMap{}, {});
 
     EXPECT_EQ(dialog.windowTitle(), "通讯设置");
@@ -49,11 +50,14 @@ TEST(CommSettingsDialogTest, ShowsTheSettings) {
     lists[4]->setCurrentIndex(2);
     EXPECT_EQ(dialog.Chosen().ByteMode, 2);
 
-    QCheckBox* echo = dialog.findChild<QCheckBox*>();
-    ASSERT_NE(echo, nullptr);
-    EXPECT_EQ(echo->text(), "去除回显");
-    echo->setChecked(false);
+    const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[0]->text(), "去除回显");
+    EXPECT_EQ(boxes[1]->text(), "快速应答检测");
+    boxes[0]->setChecked(false);
+    boxes[1]->setChecked(false);
     EXPECT_EQ(dialog.Chosen().EchoMode, 0);
+    EXPECT_EQ(dialog.Chosen().FastReply, 0);
 }
 
 TEST(CommSettingsDialogTest, TheDeviceFieldFollowsThePort) {

@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 
 #include "comm/posix_serial_port.h"
+#include "nodes/node_selection.h"
+#include "nodes/node_table.h"
 #include "pty_peer.h"
 #include "shell/app_context.h"
 #include "test_app.h"
@@ -174,6 +178,33 @@ TEST_F(MainFrameTest, StatusBarShowsTheStateOfTheLine) {
         QThread::msleep(10);
     }
     EXPECT_EQ(line->text(), "离线");
+}
+
+TEST_F(MainFrameTest, PageNodeFieldFollowsTheNodesStatus) {
+    // Off-line, the page says it cannot fetch its group.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+    });
+    answer.start(20);
+    context->Nodes().SetDriveType(1, 0);
+    context->Nodes().SetStatus(1, 3);
+    context->Selection().SetPageNode(1);
+    const QString standby = "页面变频器: 节点1 KRX " + QString(NodeStatusText(3));
+    auto shows = [this](const QString& text) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000) {
+            for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>())
+                if (label->text() == text) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return false;
+    };
+    EXPECT_TRUE(shows(standby));
+    // The drive starts: only its status changes.
+    context->Nodes().SetStatus(1, 1);
+    EXPECT_TRUE(shows("页面变频器: 节点1 KRX " + QString(NodeStatusText(1))));
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(SettingsStore, KeepsEveryFieldAndDevice) {
                       .ByteMode = 2,
                       .WorkMode = 1,
                       .EepromMode = 1,
-                      .EchoMode = 1};
+                      .EchoMode = 1,
+                      .FastReply = 1};
     saved.ports.Set(0, "/dev/ttyUSB0");
     saved.ports.Set(3, "/dev/serial/by-id/usb-FTDI_A1-if00-port0");
     SaveStoredComm(saved);
