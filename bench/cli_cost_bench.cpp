@@ -33,17 +33,6 @@ double FreshLineQuietMs(bool fast) {
 }
 constexpr int kRegistersPerRequest = 16;
 
-std::vector<uint8_t> AnswerReads(const std::vector<uint8_t>& frame) {
-    const int start = frame[2] << 8 | frame[3];
-    const int count = frame[5];
-    std::vector<uint8_t> reply{frame[0], 3, static_cast<uint8_t>(2 * count)};
-    for (int i = 0; i < count; ++i) {
-        reply.push_back(static_cast<uint8_t>((start + i) >> 8));
-        reply.push_back(static_cast<uint8_t>(start + i));
-    }
-    return WithCrc(reply);
-}
-
 // The least one exchange keeps the line: the reply's end, then the quiet time.
 double OneExchangeFloorMs(bool fast) {
     if (fast) return kT35Ms + 1;
@@ -71,7 +60,7 @@ double MedianRunMs(const std::string& cli, const std::vector<std::string>& args,
 
 int Main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
-    PtyPeer peer(false, AnswerReads);
+    PtyPeer peer(false, AnswerReadsWithAddresses);
     const std::string cli = argc > 2 ? argv[2] : VANTARO_CLI_PATH;
     std::printf(
         "vantaro-cli read on a pseudo-terminal, RTU at 19200 baud, a drive that answers at "

@@ -22,17 +22,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-std::vector<uint8_t> AnswerReads(const std::vector<uint8_t>& frame) {
-    const int start = frame[2] << 8 | frame[3];
-    const int count = frame[5];
-    std::vector<uint8_t> reply{frame[0], 3, static_cast<uint8_t>(2 * count)};
-    for (int i = 0; i < count; ++i) {
-        reply.push_back(static_cast<uint8_t>((start + i) >> 8));
-        reply.push_back(static_cast<uint8_t>(start + i));
-    }
-    return WithCrc(reply);
-}
-
 struct Counter {
     std::mutex mutex;
     std::condition_variable cv;
@@ -63,7 +52,7 @@ int Main(int argc, char** argv) {
     const int reads = argc > 1 ? std::atoi(argv[1]) : 100;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    PtyPeer peer(false, AnswerReads);
+    PtyPeer peer(false, AnswerReadsWithAddresses);
     ScriptedUi ui;
     SharedCommSettings settings;  // 19200 baud, RTU
     PortMap ports;

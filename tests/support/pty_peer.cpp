@@ -7,7 +7,20 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine_fixture.h"
+
 namespace vantaro {
+
+std::vector<uint8_t> AnswerReadsWithAddresses(const std::vector<uint8_t>& frame) {
+    const int start = frame[2] << 8 | frame[3];
+    const int count = frame[5];
+    std::vector<uint8_t> reply{frame[0], 3, static_cast<uint8_t>(2 * count)};
+    for (int i = 0; i < count; ++i) {
+        reply.push_back(static_cast<uint8_t>((start + i) >> 8));
+        reply.push_back(static_cast<uint8_t>(start + i));
+    }
+    return WithCrc(reply);
+}
 
 PtyPeer::PtyPeer(bool ascii, Answer answer) : ascii_(ascii), answer_(std::move(answer)) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -9,6 +9,9 @@
 
 namespace vantaro {
 
+// An RTU drive's answer to a read: each register holds its own address.
+std::vector<uint8_t> AnswerReadsWithAddresses(const std::vector<uint8_t>& frame);
+
 // A scripted Modbus slave on the master side of a pseudo-terminal. The code under test opens
 // DevicePath(). Each complete request (8 bytes in RTU, up to LF in ASCII) is handed to the
 // answer function, whose bytes are written back as they are.
