@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "comm/checksum.h"
 #include "comm/result_codes.h"
 #include "engine_fixture.h"
 
@@ -10,10 +9,6 @@ namespace {
 
 constexpr CommSettings kFastRtu{.FastReply = kFastReplyOn};
 constexpr CommSettings kFastAscii{.ByteMode = 1, .FastReply = kFastReplyOn};
-
-Transaction ReadOf(uint8_t node, uint16_t start, uint8_t count) {
-    return {.node = node, .registerCount = count, .startRegister = start, .function = 3};
-}
 
 using FastReply = LinkOnFakeLine;
 
@@ -63,10 +58,7 @@ TEST_F(FastReply, WholeLengthWithABadCrcWaitsForTheSilence) {
 
 TEST_F(FastReply, AsciiReplyEndsAtCrLfWithTheSameQuiet) {
     Open(kFastAscii);
-    const std::vector<uint8_t> bytes{0x01, 0x03, 0x02, 0x00, 0x07};
-    char text[32];
-    std::snprintf(text, sizeof text, ":0103020007%02X\r\n", Lrc(bytes.data(), bytes.size()));
-    port->Feed(std::string(text));
+    port->Feed(AsciiFrame({0x01, 0x03, 0x02, 0x00, 0x07}));
     EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kOk);
     EXPECT_EQ(LastLog().text, "ReciveData success, ended by CR LF");
     EXPECT_EQ(clock.SleptMs(), 3);

@@ -14,10 +14,6 @@ namespace {
 constexpr CommSettings kRtu19200{};
 constexpr CommSettings kAscii7{.BaudIndex = 1, .ByteMode = 1};
 
-Transaction ReadOf(uint8_t node, uint16_t start, uint8_t count) {
-    return {.node = node, .registerCount = count, .startRegister = start, .function = 3};
-}
-
 std::vector<uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }

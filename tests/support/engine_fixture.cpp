@@ -48,6 +48,10 @@ std::vector<std::string> LinkOnFakeLine::LogTexts() const {
     return Texts(logs);
 }
 
+Transaction ReadOf(uint8_t node, uint16_t start, uint8_t count) {
+    return {.node = node, .registerCount = count, .startRegister = start, .function = 3};
+}
+
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame) {
     const uint16_t crc = Crc16(frame.data(), frame.size());
     frame.push_back(static_cast<uint8_t>(crc & 0xFF));

@@ -62,6 +62,8 @@ class LinkOnFakeLine : public ::testing::Test {
 
 // Appends the CRC (low byte first) to an RTU frame.
 std::vector<uint8_t> WithCrc(std::vector<uint8_t> frame);
+// A read of count registers from start.
+Transaction ReadOf(uint8_t node, uint16_t start, uint8_t count);
 // ":" + uppercase hex of the bytes and their LRC + CR LF.
 std::string AsciiFrame(const std::vector<uint8_t>& bytes);
 
