@@ -173,18 +173,16 @@ int32_t FrameLink::DropEcho() {
     return result::kOk;
 }
 
-// Whatever comes before the line has been quiet for a whole reply limit (with the fast line, as
-// long as a drive takes to answer the longest reply) is the late end of an earlier exchange: it
-// is read, logged and dropped.
-void FrameLink::DropLateReply() {
+// Whatever comes before the line has been quiet for the given time is the late end of an
+// earlier exchange: it is read, logged and dropped.
+void FrameLink::DropLateReply(int quietMs) {
     rxLength_ = 0;
     int dropped = 0;
     const Clock::TimePoint start = clock_.Now();
     uint8_t byte = 0;
-    const int quiet = LateReplyQuietMs();
     // A line that never goes quiet is left after a few limits; the reply checks still stand.
-    while (ElapsedMs(start, clock_.Now()) < 4 * quiet && !Stopped()) {
-        if (port_.ReadByte(byte, quiet) != IoStatus::Ok) break;
+    while (ElapsedMs(start, clock_.Now()) < 4 * quietMs && !Stopped()) {
+        if (port_.ReadByte(byte, quietMs) != IoStatus::Ok) break;
         if (rxLength_ < kFrameBufferSize) rx_[rxLength_++] = byte;
         ++dropped;
     }
@@ -207,7 +205,11 @@ int32_t FrameLink::Exchange(const Transaction& request, bool quietFirst) {
     Build(request);
     const uint8_t node = request.node;
     const bool lateBefore = node != 0 && node < kNodeSlots && mayAnswerLate_.test(node);
-    if ((quietFirst || lateBefore) && port_.IsOpen()) DropLateReply();
+    if ((quietFirst || lateBefore) && port_.IsOpen()) {
+        // A whole reply limit; with the fast line, as long as a drive takes to answer the
+        // longest reply, but for a drive that timed out, which keeps to no such turnaround.
+        DropLateReply(lateBefore && timedOut_.test(node) ? ReplyLimitMs() : LateReplyQuietMs());
+    }
     int32_t code = Send();
     if (code == result::kOk && settings_.EchoMode == kEchoRemoved) code = DropEcho();
     if (code == result::kOk && node == 0) {
@@ -219,6 +221,7 @@ int32_t FrameLink::Exchange(const Transaction& request, bool quietFirst) {
     // An exception reply is a whole answer; any other failure may leave bytes on their way.
     if (node != 0 && node < kNodeSlots) {
         mayAnswerLate_.set(node, code != result::kOk && (code < 1 || code > 0x7F));
+        timedOut_.set(node, code == result::kTimeout);
     }
     return code;
 }

@@ -124,7 +124,8 @@ class FrameLink : public ReplyWords {
     void VLog(bool success, const uint8_t* frame, int32_t length, const char* format, va_list args)
         __attribute__((format(printf, 5, 0)));
     int32_t DropEcho();
-    void DropLateReply();
+    // Reads and drops what comes until the line has been quiet for quietMs.
+    void DropLateReply(int quietMs);
     // The reply's length, byte count and echo against the request (master mode, after the
     // checksum).
     int32_t CheckAgainstRequest(bool rtu, int quietMs);
@@ -140,6 +141,9 @@ class FrameLink : public ReplyWords {
     int32_t sentLength_ = 0;
     // Nodes whose last exchange failed in a way that may leave bytes of theirs still to come.
     std::bitset<kNodeSlots> mayAnswerLate_;
+    // Of those, the ones that had not begun to answer within the limit: they may begin at any
+    // time after it.
+    std::bitset<kNodeSlots> timedOut_;
 };
 
 // The link of the settings' byte mode: RTU, or ASCII for both ASCII modes.

@@ -74,6 +74,35 @@ TEST_F(FastReply, LateRepliesAreAwaitedAsLongAsADriveTakesToAnswer) {
     EXPECT_EQ(port->ReadTimeouts().front(), 500);
 }
 
+// A drive that did not begin within the limit may begin at any time after it: its answer,
+// coming during the next request to it, would pass for that request's.
+TEST_F(FastReply, AfterATimeOutTheLineIsWatchedForTheWholeLimit) {
+    Open(kFastRtu);
+    port->Feed(WithCrc({0x01, 0x03, 0x02, 0x00, 0x07}), 700);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kTimeout);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x2000, 1)), result::kTimeout);
+    EXPECT_EQ(LogTexts().at(2), "ReciveData, dropped [7] late bytes before the request to [1]");
+}
+
+TEST_F(FastReply, ADriveThatDidNotBeginToAnswerIsAwaitedTheWholeLimitBeforeItsNextRequest) {
+    // It may begin at any time after the first-byte limit: no turnaround can be assumed.
+    Open(kFastRtu);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kTimeout);
+    link->Exchange(ReadOf(1, 0x1000, 1));
+    ASSERT_GE(port->ReadTimeouts().size(), 2u);
+    EXPECT_EQ(port->ReadTimeouts()[1], 500);
+
+    // One that answered, and wrongly, keeps to a drive's turnaround.
+    Open(kFastRtu);
+    std::vector<uint8_t> broken = WithCrc({0x01, 0x03, 0x02, 0x00, 0x07});
+    broken.back() ^= 0xFF;
+    port->Feed(broken);
+    EXPECT_EQ(link->Exchange(ReadOf(1, 0x1000, 1)), result::kChecksum);
+    const size_t before = port->ReadTimeouts().size();
+    link->Exchange(ReadOf(1, 0x1000, 1));
+    EXPECT_EQ(port->ReadTimeouts()[before], 76);
+}
+
 // The first-byte wait of a request, by mode and whether a discovery probes the node.
 struct FirstByteCase {
     const char* name;
