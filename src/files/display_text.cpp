@@ -2,6 +2,7 @@
 
 #include "base/format_text.h"
 #include "config/function_code_table.h"
+#include "params/enum_lines.h"
 #include "params/value_format.h"
 
 namespace vantaro {
@@ -22,10 +23,8 @@ std::string CsvField(const std::string& text) {
 
 std::string DisplayValueText(const FunctionCodeDef& def, int32_t value) {
     if (def.valueKind == kEnumKind) {
-        for (const std::string& line : def.descLines) {
-            const std::optional<int32_t> stands = EnumLineValue(line);
-            if (stands && *stands == value) return line;
-        }
+        const int line = EnumLineOf(def.descLines, value);
+        if (line >= 0) return def.descLines[static_cast<size_t>(line)];
     }
     if (def.valueKind == kHexKind && def.ratio == 1) {
         return FormatText("0x%04X", static_cast<unsigned>(value) & 0xFFFF);
