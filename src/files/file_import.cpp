@@ -275,7 +275,7 @@ void FileImport::StartOperation(ParamDownload::Mode mode) {
 
 void FileImport::OnFinished(const DownloadSummary& summary) {
     summary_ = summary;
-    if (!summary.writes.empty() && target_ == page_.PageNode()) wrotePageNode_ = true;
+    if (summary.writeSent && target_ == page_.PageNode()) wrotePageNode_ = true;
     if (finished_) finished_(summary);
     if (mode_ == ParamDownload::Mode::Compare && summary.completed) Notify(kImportDifferences);
 }

@@ -12,8 +12,6 @@
 
 namespace vantaro {
 
-namespace {}  // namespace
-
 std::vector<ParamDifference> ListDifferences(const ParamValueTable& file,
                                              const ParamValueTable& drive) {
     std::vector<ParamDifference> differences;
@@ -109,6 +107,7 @@ void ParamDownload::OnWriteReply(const WriteContext& write, const Reply& reply) 
     const ParamDifference& written = summary_.differences[write.index];
     const int g = written.group;
     const int i = written.position;
+    if (!reply.Deleted()) summary_.writeSent = true;
     if (reply.Ok()) {
         summary_.writes.push_back(written);
         const size_t next = NextWrite(write.index + 1);

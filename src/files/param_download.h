@@ -38,6 +38,8 @@ struct DownloadSummary {
     int read = 0;            // parameters read from the drive
     std::vector<ParamDifference> differences;
     std::vector<ParamDifference> writes;  // written, in order, drive value as it was before
+    // A write was sent: the drive may hold file values even when none was confirmed.
+    bool writeSent = false;
 };
 
 // The download of a file table into a drive, and the comparison that stops after reading:

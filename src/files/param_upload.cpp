@@ -61,6 +61,10 @@ void ParamUpload::OnUpload() {
     path_ = path->substr(0, kMaxPathLength);
     driveType_ = type;
     transfer_.CopyFrom(page_);
+    // A group the page may show wrongly after a write is read from the drive, not saved as shown.
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (page_.Unconfirmed(g)) transfer_.SetGroupState(g, GroupState::NotLoaded);
+    }
 
     if (!NextParamBlock(transfer_, 0, 0)) {
         Finish(WriteFile());

@@ -162,6 +162,9 @@ void ParamPage::OnWriteDone(const WriteContext& write, const Reply& reply) {
         owner_.ShowMessageLater("该站点已经被密码锁定,请解锁后再处理");
         return;
     }
+    // The drive may have taken a write whose reply was lost: the page keeps the value from
+    // before, but an upload reads the group from the drive again.
+    if (result >= result::kLocalFailureFirst) table_.MarkUnconfirmed(group);
     owner_.ShowMessageLater(
         FormatText("由于其他原因,返回失败,失败码为[%s],写参数失败", ResultText(result)));
     ReleaseOperation();
@@ -174,10 +177,17 @@ void ParamPage::OnReReadDone(const WriteContext& write, const Reply& reply) {
     const int group = group_;
     if (result == result::kOk) {
         const int32_t ratio = table_.Table()->GetRatio(group, i);
-        table_.SetValue(group, i, RawToValue(ratio, static_cast<uint16_t>(data)), 1);
+        // A value outside the bounds is not stored: the page cannot show what the drive holds.
+        if (table_.SetValue(group, i, RawToValue(ratio, static_cast<uint16_t>(data)), 1) != 0)
+            table_.MarkUnconfirmed(group);
         if (filter_) PostFillRows();
         PostRepaint();
-    } else if (result == result::kLocked) {
+        ReleaseOperation();
+        return;
+    }
+    // The drive took the write, the page still shows the value from before.
+    table_.MarkUnconfirmed(group);
+    if (result == result::kLocked) {
         owner_.ShowMessageLater("系统被锁定,重新获取设置的参数失败");
     } else if (result != result::kDeleted) {
         owner_.ShowMessageLater(FormatText(

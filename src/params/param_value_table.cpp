@@ -49,6 +49,7 @@ int ParamValueTable::BindNode(int address) {
 void ParamValueTable::Clear() {
     values_ = {};
     groupState_ = {};
+    unconfirmed_.reset();
 }
 
 void ParamValueTable::CopyFrom(const ParamValueTable& other) {
@@ -56,6 +57,7 @@ void ParamValueTable::CopyFrom(const ParamValueTable& other) {
     node_ = other.node_;
     values_ = other.values_;
     groupState_ = other.groupState_;
+    unconfirmed_ = other.unconfirmed_;
 }
 
 GroupState ParamValueTable::GetGroupState(int group) const {
@@ -65,7 +67,16 @@ GroupState ParamValueTable::GetGroupState(int group) const {
 int ParamValueTable::SetGroupState(int group, GroupState state) {
     if (!GroupExists(group)) return -1;
     groupState_[group] = state;
+    unconfirmed_.reset(group);
     return 0;
+}
+
+void ParamValueTable::MarkUnconfirmed(int group) {
+    if (GroupExists(group)) unconfirmed_.set(group);
+}
+
+bool ParamValueTable::Unconfirmed(int group) const {
+    return GroupExists(group) && unconfirmed_.test(group);
 }
 
 ScaledValue ParamValueTable::GetValue(int group, int position) const {

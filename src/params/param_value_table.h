@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,10 @@ class ParamValueTable {
     // 3 for a group that does not exist.
     GroupState GetGroupState(int group) const;
     int SetGroupState(int group, GroupState state);
+    // A write into the group whose outcome is not known (its reply lost or broken, or its
+    // read-back failed): the values held may not be the drive's. Any new group state clears it.
+    void MarkUnconfirmed(int group);
+    bool Unconfirmed(int group) const;
 
     ScaledValue GetValue(int group, int position) const;
     // check != 0 also refuses a value outside the bounds. The group state is not changed.
@@ -82,6 +87,7 @@ class ParamValueTable {
     const FunctionCodeTable* table_ = nullptr;
     std::array<std::array<int32_t, kMaxParamsPerGroup>, kGroupCount> values_{};
     std::array<GroupState, kGroupCount> groupState_{};
+    std::bitset<kGroupCount> unconfirmed_;
     uint8_t node_ = 0;
 };
 

@@ -338,6 +338,37 @@ TEST_F(FileImportTest, ADownloadIntoThePageNodeHasThePageReadAgain) {
     EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
 }
 
+// Every answer to the write comes back broken, but the drive took it: the page must not go on
+// showing the value from before as the drive's.
+TEST_F(FileImportTest, AWriteWithoutAGoodAnswerHasThePageReadAgainToo) {
+    app->Page().OnPageNode(kNode);
+    Pump();
+    const std::string path = WriteFile("changed.krxg", 0, {{{0, 2}, 40}});
+    dialog().OnDownloadCommand([&] {
+        Choose(path);
+        Target(kNode);
+        const size_t before = bus->Requests().size();
+        dialog().OnDownload();
+        while (Writes().empty() && bus->Requests().size() < before + 3) {
+            ui.RunPosted();
+            ASSERT_TRUE(engine->RunOnePass());
+        }
+        sim::SimFaults broken;
+        broken.badChecksumEvery = 1;
+        bus->SetFaults(kNode, broken);
+        Pump();
+        bus->SetFaults(kNode, {});
+    });
+    Pump();
+    EXPECT_EQ(ui.Messages(),
+              std::vector<std::string>{"下载功能码[P0.2]失败, 失败原因为[应答校验错误]"});
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_TRUE(summaries[0].writes.empty());
+    EXPECT_EQ(Writes().size(), 4u);
+    EXPECT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
+    EXPECT_EQ(app->PageTable().GetValue(0, 2).value, 40);
+}
+
 TEST_F(FileImportTest, AFileValueIsEditedInMemoryWithinItsRange) {
     Choose(WriteFile("a.krxg", 0));
     ui.AnswerEditor("1001");

@@ -125,6 +125,35 @@ TEST_F(UploadTest, ATimeOutIsReadAgainAndTheUploadGoesOn) {
     EXPECT_EQ(FileValue(path, 0, 19), 77);
 }
 
+// The drive takes a write whose reply comes back broken: the page keeps the value from before,
+// and the upload must not save that value as the drive's.
+TEST_F(UploadTest, AGroupWrittenWithoutAnAnswerIsReadAgain) {
+    ASSERT_EQ(engine->Connect(1), 0);
+    app->Page().OnPageNode(kNode);
+    Pump();
+    ASSERT_EQ(app->PageTable().GetGroupState(0), GroupState::Loaded);
+    sim::SimFaults broken;
+    broken.badChecksumEvery = 1;
+    bus->SetFaults(kNode, broken);
+    ASSERT_EQ(app->Page().WriteParameter(5, 33), 0);
+    Pump();
+    bus->SetFaults(kNode, {});
+    ASSERT_EQ(ui.Messages(),
+              std::vector<std::string>{"由于其他原因,返回失败,失败码为[应答校验错误],写参数失败"});
+    ASSERT_EQ(bus->ReadRegister(kNode, 0x0005).value_or(0), 33);
+    EXPECT_EQ(app->PageTable().GetValue(0, 5).value, 5);
+    const size_t before = Reads().size();
+
+    ui.AnswerSaveFileName(path);
+    app->Upload().OnUpload();
+    Pump();
+    ASSERT_EQ(finished, std::vector<bool>{true});
+    const std::vector<std::pair<int, int>> reads = Reads();
+    ASSERT_GT(reads.size(), before);
+    EXPECT_EQ(reads[before], (std::pair<int, int>{0x000, 16}));
+    EXPECT_EQ(FileValue(path, 0, 5), 33);
+}
+
 TEST_F(UploadTest, ADriveThatStaysSilentFailsWithoutAFile) {
     ASSERT_EQ(engine->Connect(1), 0);
     sim::SimFaults silent;

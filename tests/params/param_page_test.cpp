@@ -543,6 +543,8 @@ TEST_F(PageTest, WriteRefusedByALockedDriveMarksTheNodeLocked) {
     EXPECT_EQ(app->Nodes().GetLocked(kNode), 1u);
     EXPECT_EQ(CurrentText(1), "0");
     EXPECT_FALSE(app->Progress().OperationInProgress());
+    // The drive answered that it refused: the page's values stay the drive's.
+    EXPECT_FALSE(app->PageTable().Unconfirmed(3));
 }
 
 TEST_F(PageEdit, WriteToALockedNodeUnlocksFirstThenWrites) {
