@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layer order and the format, builds with warnings as
 # errors and runs every test: the plain build with a short line soak, the AddressSanitizer +
-# UndefinedBehaviorSanitizer build, the ThreadSanitizer build of the engine tests, and a
-# bounded run of the fuzzers.
+# UndefinedBehaviorSanitizer build, the ThreadSanitizer build of the engine tests with a
+# 60 s soak of the whole tool, and a bounded run of the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -50,8 +50,10 @@ tsan_tests=$(grep -ho 'vantaro_add_[a-z_]*test(\(comm_\|sim_\|nodes_test\b\|node
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_SANITIZE=thread \
     -DVANTARO_BENCH=OFF -DVANTARO_WERROR=ON -DCMAKE_UNITY_BUILD=ON >/dev/null
 # shellcheck disable=SC2086
-cmake --build build/tsan -j "$jobs" --target $tsan_tests
+cmake --build build/tsan -j "$jobs" --target $tsan_tests tool_soak
 TSAN_OPTIONS="halt_on_error=1" run_tests build/tsan -L "^($(echo $tsan_tests | tr ' ' '|'))\$"
+echo "== the whole tool for 60 s on a line that misbehaves, under the thread sanitizer"
+TSAN_OPTIONS="halt_on_error=1" build/tsan/bench/soak/tool_soak 60
 
 echo "== fuzzers (${fuzz_seconds} s each)"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTARO_FUZZ=ON \

@@ -66,6 +66,11 @@ class CCommEngine {
     int SuspendPool(TaskClass taskClass);
     int ResumePool(TaskClass taskClass);
     int32_t PoolCount(TaskClass taskClass);
+    TaskTally Tally() { return tasks_.Tally(); }
+    // The rounds of the communication thread's loop and the periodic thread's ticks so far:
+    // a watchdog sees both threads move.
+    uint64_t CommRounds() const { return commRounds_.load(); }
+    uint64_t Ticks() const { return ticks_.load(); }
 
     void SetNodeLostHook(NodeLostHook hook, void* owner);
     void SetFrameLogHook(FrameLogHook hook, void* owner);
@@ -115,6 +120,8 @@ class CCommEngine {
     std::atomic<bool> stop_{false};
     // The line was just opened: what comes before it goes quiet is no reply of ours.
     std::atomic<bool> lineFresh_{false};
+    std::atomic<uint64_t> commRounds_{0};
+    std::atomic<uint64_t> ticks_{0};
     NoReplyCounts noReply_;
     ProbedNodes probed_;
 

@@ -152,6 +152,7 @@ bool CCommEngine::ListenPass() {
 void CCommEngine::CommThread() {
     while (!stop_.load()) {
         if (!RunOnePass()) tasks_.WaitForWork(kIdleWaitMs);
+        commRounds_.fetch_add(1);
     }
 }
 
@@ -159,6 +160,7 @@ void CCommEngine::PeriodicThread() {
     while (!stop_.load()) {
         const Clock::TimePoint t0 = clock_.Now();
         tasks_.Tick();
+        ticks_.fetch_add(1);
         const int elapsed = ElapsedMs(t0, clock_.Now());
         if (elapsed >= kTickMs) continue;
         // The pause between ticks ends with a stop, so that the engine stops at once.

@@ -106,6 +106,7 @@ int TaskScheduler::QueueTask(CommTask* task) {
         return -1;
     }
     InsertInNodeList(task);
+    ++tally_.added[IndexOf(task->taskClass)];
     if (task->period == 0 || task->state == kTaskReady) {
         task->state = kTaskReady;
         QueueOf(task).Append(task);
@@ -185,6 +186,7 @@ void TaskScheduler::RemoveWithFinalCall(CommTask* task) {
     UnlinkTask(task);
     task->deleted = kTaskDeleted;
     task->removalPending = false;
+    ++tally_.ended[IndexOf(task->taskClass)];
     task->Call(0, result::kDeleted);
 }
 
@@ -280,6 +282,11 @@ void TaskScheduler::CompactPool(TaskPool& pool) {
 void TaskScheduler::CompactAll() {
     for (TaskPool& pool : pools_)
         CompactPool(pool);
+}
+
+TaskTally TaskScheduler::Tally() {
+    std::lock_guard lock(taskLock_);
+    return tally_;
 }
 
 int32_t TaskScheduler::Count(TaskClass taskClass) {

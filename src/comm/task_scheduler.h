@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "comm/clock.h"
@@ -23,6 +24,13 @@ struct WheelPlace {
     uint32_t due;
 };
 WheelPlace PlaceOnWheel(uint16_t currentSlot, uint32_t delayMs);
+
+// Per class, the tasks accepted and the calls that ended one (after which the engine holds the
+// task no more). Once nothing is queued, equal counts mean every task heard its end once.
+struct TaskTally {
+    std::array<uint64_t, kTaskClassCount> added{};
+    std::array<uint64_t, kTaskClassCount> ended{};
+};
 
 // The ready queues, in the order the communication thread takes from them.
 enum class ReadyQueue { Write, Read, Periodic };
@@ -56,6 +64,7 @@ class TaskScheduler {
     int Suspend(TaskClass taskClass);
     int Resume(TaskClass taskClass);
     int32_t Count(TaskClass taskClass);
+    TaskTally Tally();
 
     // Communication thread: the first ready task of the queue with its mergeable neighbours
     // becomes the transaction; false when the queue has none.
@@ -105,6 +114,7 @@ class TaskScheduler {
     CommTask* lastTask_ = nullptr;
     uint8_t transactionNode_ = 0;
     uint16_t transactionStart_ = 0;
+    TaskTally tally_;
 };
 
 }  // namespace vantaro

@@ -86,6 +86,8 @@ void TaskScheduler::Complete(int32_t result, const ReplyWords& reply, bool dropN
             }
             task->Call(value, result);
             if (task->period == 0) {
+                // A remover waiting for this transaction makes the final call.
+                if (!task->removalPending) ++tally_.ended[IndexOf(task->taskClass)];
                 task->state = kTaskReady;
                 task->deleted = kTaskDeleted;
                 UnlinkTask(task);

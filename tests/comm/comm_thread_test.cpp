@@ -87,6 +87,10 @@ TEST_F(ThreadedEngine, CancelDuringATransactionDeliversItsResultFirst) {
     EXPECT_EQ(calls[0].value, -1);
     EXPECT_EQ(calls[1].result, result::kDeleted);
     EXPECT_EQ(calls[1].value, 0);
+    // Two calls, one end: the deletion's.
+    const TaskTally tally = engine_->Tally();
+    EXPECT_EQ(tally.added[IndexOf(TaskClass::Commands)], 1u);
+    EXPECT_EQ(tally.ended[IndexOf(TaskClass::Commands)], 1u);
 }
 
 // A chain that queues its next read from each completion until it is told to stop.
@@ -121,6 +125,9 @@ TEST_F(ThreadedEngine, CancellingAgainstACompletionThatAddsDoesNotDeadlock) {
     engine_->CancelPool(TaskClass::Page);
     ASSERT_TRUE(Eventually([&] { return engine_->PoolCount(TaskClass::Page) == 0; }));
     EXPECT_GE(chain.deleted.load(), 5);
+    // Every link of the chain ended once, by its reply or by the cancel.
+    const TaskTally tally = engine_->Tally();
+    EXPECT_EQ(tally.ended[IndexOf(TaskClass::Page)], tally.added[IndexOf(TaskClass::Page)]);
 }
 
 TEST_F(ThreadedEngine, PeriodicReadsRepeatUntilDeleted) {
