@@ -81,8 +81,9 @@ void ParamPage::EditParameter(int i) {
         RunValueEditor(ui_, group, *def, current.ratio, hidden ? 0 : current.value);
     if (!entered) return;
     const int32_t wanted = *entered;
-    // A hidden parameter shows no value to compare with, so it is always written.
-    if (wanted == current.value && !hidden) return;
+    // A hidden parameter shows no value to compare with, so it is always written; nor does a
+    // group whose last write went unanswered, where the drive may hold another value.
+    if (wanted == current.value && !hidden && !table_.Unconfirmed(group)) return;
     if (table_.ValidateRange(group, i, wanted) != 0) {
         const int32_t min = table_.GetMinValue(group, i);
         const int32_t max = table_.GetMaxValue(group, i);

@@ -398,6 +398,29 @@ TEST_F(PageEdit, UnchangedValueWritesNothing) {
     EXPECT_FALSE(app->Progress().OperationInProgress());
 }
 
+// The drive took a write whose answers came back broken: the page still shows the value from
+// before, so entering that value again must write it rather than count it as unchanged.
+TEST_F(PageEdit, AfterAnUnansweredWriteTheShownValueIsWrittenAgain) {
+    sim::SimFaults broken;
+    broken.badChecksumEvery = 1;
+    bus->SetFaults(kNode, broken);
+    ui.AnswerEditor("600");
+    Edit(2);
+    bus->SetFaults(kNode, {});
+    ASSERT_EQ(ui.Messages(),
+              std::vector<std::string>{"由于其他原因,返回失败,失败码为[应答校验错误],写参数失败"});
+    ASSERT_EQ(bus->ReadRegister(kNode, 0x0302).value_or(0), 600);
+    EXPECT_EQ(CurrentText(2), "500");
+    EXPECT_TRUE(app->PageTable().Unconfirmed(3));
+    NewRequests();
+
+    ui.AnswerEditor("500");
+    Edit(2);
+    EXPECT_EQ(NewRequests(), (std::vector<Seen>{{6, 0x0302, 500}, {3, 0x0302, 1}}));
+    EXPECT_EQ(bus->ReadRegister(kNode, 0x0302).value_or(0), 500);
+    EXPECT_FALSE(app->Progress().OperationInProgress());
+}
+
 TEST_F(PageEdit, HiddenParameterIsAlwaysWrittenAndNeverReadBack) {
     Select(2);
     NewRequests();
