@@ -5,7 +5,6 @@
 
 #include "base/format_text.h"
 #include "comm/register_map.h"
-#include "config/drive_types.h"
 #include "config/scope_channel_tables.h"
 #include "nodes/node_table.h"
 #include "soak_line.h"
@@ -72,10 +71,6 @@ void ControlDriver::Run(std::chrono::steady_clock::time_point end) {
     }
 }
 
-bool ControlDriver::Present(uint8_t address) const {
-    return app_.Nodes().GetDriveType(address) != kNoDriveType;
-}
-
 // The person sets every quantity of a drive that comes to the monitor to 1/5 s.
 void ControlDriver::KeepMonitor() {
     RunParamMonitor& monitor = app_.Monitor();
@@ -94,7 +89,7 @@ void ControlDriver::KeepMonitor() {
 void ControlDriver::KeepAnalog() {
     AnalogScope& scope = app_.Analog();
     if (analogOpen_ && scope.OnTimer()) analogOpen_ = false;
-    if (ui_.Modal() || scope.Running() || !Present(kPageDrive)) return;
+    if (ui_.Modal() || scope.Running() || !app_.Nodes().IsPresent(kPageDrive)) return;
     // Stopped by its drive's loss, it kept its history: it is closed and opened afresh.
     scope.Open(kPageDrive);
     scope.OnTimeBase(kTimeBase200ms);
@@ -105,7 +100,7 @@ void ControlDriver::KeepAnalog() {
 void ControlDriver::KeepTerminal() {
     TerminalScope& scope = app_.Terminal();
     if (terminalOpen_ && scope.OnTimer()) terminalOpen_ = false;
-    if (ui_.Modal() || scope.Running() || !Present(kRunDrive)) return;
+    if (ui_.Modal() || scope.Running() || !app_.Nodes().IsPresent(kRunDrive)) return;
     scope.Open(kRunDrive);
     std::vector<uint32_t> signals;
     const uint32_t count = app_.Tables().terminal.count;

@@ -38,7 +38,6 @@ class ControlDriver {
     void Command();
     void Export();
     void OnSetpointDone(bool ok);
-    bool Present(uint8_t address) const;
 
     AppContext& app_;
     SoakUi& ui_;

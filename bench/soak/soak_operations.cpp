@@ -58,6 +58,11 @@ bool OperationsDriver::WaitForNoOperation(std::chrono::seconds limit) {
     return true;
 }
 
+bool OperationsDriver::ShowsLoaded(int group) const {
+    return PageReady() && app_.Page().ShownGroup() == group &&
+           app_.PageTable().GetGroupState(group) == GroupState::Loaded;
+}
+
 bool OperationsDriver::PageReady() const {
     return !app_.Progress().OperationInProgress() && app_.Page().PageNode() == kPageDrive;
 }
@@ -101,7 +106,7 @@ void OperationsDriver::Round(int round, Steady::time_point end) {
 void OperationsDriver::Repair() {
     for (uint8_t address : kSoakDrives) {
         bool absent = false;
-        window_.Call([&] { absent = app_.Nodes().GetDriveType(address) == kNoDriveType; });
+        window_.Call([&] { absent = !app_.Nodes().IsPresent(address); });
         if (absent) Discover(address, address);
     }
     SwitchPageAndMonitor();
@@ -135,9 +140,7 @@ void OperationsDriver::Discover(uint8_t start, uint8_t end) {
 // The page on its drive, the monitor on both run drives, as the person puts them back after
 // a drive was lost and found again.
 void OperationsDriver::SwitchPageAndMonitor() {
-    const auto present = [this](uint8_t address) {
-        return app_.Nodes().GetDriveType(address) != kNoDriveType;
-    };
+    const auto present = [this](uint8_t address) { return app_.Nodes().IsPresent(address); };
     window_.Call([&] {
         if (app_.Progress().OperationInProgress() || !present(kPageDrive) ||
             app_.Selection().PageNode() == kPageDrive) {
@@ -175,10 +178,7 @@ void OperationsDriver::FetchRandomGroup() {
     ++figures_.fetches;
     if (!WaitForNoOperation(kOperationLimit)) return;
     window_.Call([&] {
-        if (!PageReady() || app_.Page().ShownGroup() != group ||
-            app_.PageTable().GetGroupState(group) != GroupState::Loaded) {
-            return;
-        }
+        if (!ShowsLoaded(group)) return;
         ++figures_.fetchesLoaded;
         CheckGroup(app_.PageTable(), group, kPageDrive, false, "fetched");
     });
@@ -218,10 +218,7 @@ void OperationsDriver::WriteParameter() {
     ++figures_.writes;
     if (!WaitForNoOperation(kOperationLimit)) return;
     window_.Call([&] {
-        if (!PageReady() || app_.Page().ShownGroup() != group ||
-            app_.PageTable().GetGroupState(group) != GroupState::Loaded) {
-            return;
-        }
+        if (!ShowsLoaded(group)) return;
         if (app_.PageTable().GetValue(group, position).value != wanted) {
             NoteUnconfirmedWrite(*app_.PageTable().Table(), group, position, wanted);
             return;
@@ -407,13 +404,13 @@ void OperationsDriver::DropAndFind() {
     bool dropped = false;
     window_.Call([&] {
         const NodeSelection& selection = app_.Selection();
-        if (app_.Nodes().GetDriveType(kDroppedDrive) == kNoDriveType ||
-            selection.PageNode() == kDroppedDrive || selection.SlotOf(kDroppedDrive) >= 0) {
+        if (!app_.Nodes().IsPresent(kDroppedDrive) || selection.PageNode() == kDroppedDrive ||
+            selection.SlotOf(kDroppedDrive) >= 0) {
             return;
         }
         ui_.AnswerSelection({kDroppedDrive});
         app_.Commands().OnDeleteNode();
-        dropped = app_.Nodes().GetDriveType(kDroppedDrive) == kNoDriveType;
+        dropped = !app_.Nodes().IsPresent(kDroppedDrive);
         if (!dropped) figures_.Fail("the deleted drive stays in the node table");
     });
     if (!dropped) return;

@@ -70,6 +70,8 @@ class OperationsDriver {
     void CheckValue(const ParamValueTable& table, int group, int position, uint8_t address,
                     const char* what);
     bool PageReady() const;
+    // The page is ready and shows the group loaded.
+    bool ShowsLoaded(int group) const;
 
     AppContext& app_;
     SoakUi& ui_;
