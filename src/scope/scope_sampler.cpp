@@ -37,6 +37,8 @@ void ScopeSampler::Start(const std::vector<ScopeSource>& sources, uint32_t perio
     }
     active_.store(0);
     replies_.store(0);
+    repliedChannels_.store(0);
+    activeChannels_ = 0;
     for (int c = 0; c < channels_; ++c) {
         sources_[c] = c < static_cast<int>(sources.size()) ? sources[c] : ScopeSource{};
         shown_[c] = sources_[c].node != 0;
@@ -51,14 +53,18 @@ void ScopeSampler::Start(const std::vector<ScopeSource>& sources, uint32_t perio
                                     done, periodMs) != 0) {
             active_.fetch_sub(1);
             ui_.message(failureMessage);
+        } else {
+            activeChannels_ |= 1u << c;
         }
     }
     running_ = true;
 }
 
 void ScopeSampler::Stop(bool scrollToOldest) {
+    // Once the pool is cancelled no reply of the class is under way.
     engine_.CancelPool(taskClass_);
     running_ = false;
+    EndPartReadCycle();
     if (!scrollToOldest) return;
     for (int c = 0; c < channels_; ++c) {
         if (shown_[c]) charts_[c].ScrollToClamped(0);
@@ -77,7 +83,8 @@ int32_t ScopeSampler::LatestValue(int channel) const {
 
 void ScopeSampler::OnSample(const SampleContext& context, const Reply& reply) {
     const int c = context.channel;
-    if (c >= channels_) return;
+    // A task's removal is no reading: the channel has no sample for this cycle.
+    if (c >= channels_ || reply.Deleted()) return;
     if (reply.Ok()) {
         const ScopeSource& source = sources_[c];
         const auto word = static_cast<uint16_t>(reply.value);
@@ -88,19 +95,44 @@ void ScopeSampler::OnSample(const SampleContext& context, const Reply& reply) {
     }
     // A failed read repeats the last value: the trace goes on flat.
     charts_[c].AddSample(latest_[c].load());
+    const Clock::TimePoint now = clock_.Now();
+    {
+        std::lock_guard guard(timesLock_);
+        lastReply_ = now;
+    }
+    repliedChannels_.fetch_or(1u << c);
     if (replies_.fetch_add(1) + 1 >= active_.load()) {
         replies_.store(0);
-        EndCycle();
+        repliedChannels_.store(0);
+        EndCycle(now);
     }
 }
 
-void ScopeSampler::EndCycle() {
+// The channels that did not answer get the no-sample mark, so that sample i of every channel
+// stays cycle i; the cycle's time is that of its last reply.
+void ScopeSampler::EndPartReadCycle() {
+    if (replies_.load() == 0) return;
+    const uint32_t replied = repliedChannels_.load();
+    for (int c = 0; c < channels_; ++c) {
+        const uint32_t bit = 1u << c;
+        if ((activeChannels_ & bit) != 0 && (replied & bit) == 0) charts_[c].AddSample(kNoSample);
+    }
+    replies_.store(0);
+    repliedChannels_.store(0);
+    Clock::TimePoint at;
     {
         std::lock_guard guard(timesLock_);
-        const Clock::TimePoint now = clock_.Now();
-        if (timesCount_ == 0) firstCycle_ = now;
+        at = lastReply_;
+    }
+    EndCycle(at);
+}
+
+void ScopeSampler::EndCycle(Clock::TimePoint at) {
+    {
+        std::lock_guard guard(timesLock_);
+        if (timesCount_ == 0) firstCycle_ = at;
         const int64_t ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - firstCycle_).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(at - firstCycle_).count();
         if (timesCount_ < kTraceCapacity) {
             cycleTimes_[(timesStart_ + timesCount_) % kTraceCapacity] = ms;
             ++timesCount_;
@@ -118,6 +150,11 @@ int64_t ScopeSampler::CycleTimeMs(int32_t i) const {
     std::lock_guard guard(timesLock_);
     if (i < 0 || i >= timesCount_) return -1;
     return cycleTimes_[(timesStart_ + i) % kTraceCapacity];
+}
+
+int32_t ScopeSampler::CycleCount() const {
+    std::lock_guard guard(timesLock_);
+    return timesCount_;
 }
 
 int ScopeSampler::FirstShown() const {
@@ -171,7 +208,7 @@ ScopeReadout ScopeSampler::Readout(int x, const SampleText& text) const {
     readout.timeMs = CycleTimeMs(readout.sample);
     for (int c = 0; c < channels_; ++c) {
         const int32_t sample = charts_[c].GetSample(readout.sample);
-        if (shown_[c] && sample <= kMaxSampleValue) readout.values[c] = text(c, sample);
+        if (shown_[c] && IsSample(sample)) readout.values[c] = text(c, sample);
     }
     return readout;
 }
@@ -183,15 +220,19 @@ std::string ScopeSampler::HistoryCsv(const std::function<std::string(int)>& name
         if (shown_[c]) header.push_back(name(c));
     }
     std::string csv = "\xEF\xBB\xBF" + CsvLine(header) + "\r\n";
-    const int first = FirstShown();
-    const int32_t count = first < 0 ? 0 : charts_[first].Count();
-    for (int32_t i = 0; i < count; ++i) {
+    // A cycle still being read has no time yet and is left out.
+    const int32_t cycles = CycleCount();
+    for (int32_t i = 0; i < cycles; ++i) {
         std::vector<std::string> row{FormatText("%d", i),
                                      FormatText("%lld", static_cast<long long>(CycleTimeMs(i)))};
+        bool sampled = false;
         for (int c = 0; c < channels_; ++c) {
-            if (shown_[c]) row.push_back(text(c, charts_[c].GetSample(i)));
+            if (!shown_[c]) continue;
+            const int32_t sample = charts_[c].GetSample(i);
+            row.push_back(IsSample(sample) ? text(c, sample) : std::string());
+            sampled = sampled || IsSample(sample);
         }
-        csv += CsvLine(row) + "\r\n";
+        if (sampled) csv += CsvLine(row) + "\r\n";
     }
     return csv;
 }

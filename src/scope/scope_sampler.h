@@ -85,8 +85,8 @@ class ScopeSampler {
     // channel whose task the engine refuses shows failureMessage and stays out of the cycle.
     void Start(const std::vector<ScopeSource>& sources, uint32_t periodMs,
                const char* failureMessage);
-    // Removes the class's tasks; with scrollToOldest the shown channels go back to their
-    // oldest samples.
+    // Removes the class's tasks and ends a cycle they left part-read; with scrollToOldest the
+    // shown channels go back to their oldest samples.
     void Stop(bool scrollToOldest);
     // The last sample of a channel (repeated when a read fails).
     int32_t LatestValue(int channel) const;
@@ -102,11 +102,14 @@ class ScopeSampler {
 
     // Milliseconds from the first cycle to cycle i (sample i of every active channel), or -1.
     int64_t CycleTimeMs(int32_t i) const;
+    // The cycles that have ended, each with its time.
+    int32_t CycleCount() const;
     // The sample under an x of the frame, from the first shown sample; -1 where there is none.
     int32_t SampleAt(int x) const;
     ScopeReadout Readout(int x, const SampleText& text) const;
     // The shown channels' history as CSV (UTF-8): sample, ms from the first cycle, then each
-    // channel under its name.
+    // channel under its name. A row per ended cycle that has a sample; a channel without a
+    // sample in it has an empty cell.
     std::string HistoryCsv(const std::function<std::string(int channel)>& name,
                            const SampleText& text) const;
 
@@ -116,7 +119,8 @@ class ScopeSampler {
     };
 
     void OnSample(const SampleContext& context, const Reply& reply);
-    void EndCycle();
+    void EndCycle(Clock::TimePoint at);
+    void EndPartReadCycle();
 
     CCommEngine& engine_;
     Ui& ui_;
@@ -130,6 +134,9 @@ class ScopeSampler {
     bool running_ = false;
     std::atomic<int> active_{0};
     std::atomic<int> replies_{0};
+    // Bits of the channels whose task was added, and of those that replied in this cycle.
+    uint32_t activeChannels_ = 0;
+    std::atomic<uint32_t> repliedChannels_{0};
     std::function<void()> repaint_;
 
     // The end of each cycle, as a ring like the charts'; taken when sampling first starts.
@@ -138,6 +145,7 @@ class ScopeSampler {
     int32_t timesStart_ = 0;
     int32_t timesCount_ = 0;
     Clock::TimePoint firstCycle_{};
+    Clock::TimePoint lastReply_{};
 };
 
 }  // namespace vantaro

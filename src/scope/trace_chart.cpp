@@ -156,7 +156,7 @@ std::vector<ChartPoint> CTraceChart::TracePoints() const {
     }
     for (int32_t i = 0; i <= static_cast<int32_t>(scale_.samplesPerScreen); ++i) {
         const int32_t value = SampleLocked(scroll_ + i);
-        if (value > kMaxSampleValue) break;
+        if (!IsSample(value)) break;
         points.push_back({ChartX(scale_, i), ChartY(scale_, value)});
     }
     return points;

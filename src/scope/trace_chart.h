@@ -10,6 +10,10 @@ inline constexpr int32_t kTraceCapacity = 64000;
 // What GetSample gives where there is no sample; any value above 65535 ends a trace.
 inline constexpr int32_t kNoSample = 655350;
 inline constexpr int32_t kMaxSampleValue = 65535;
+// False for the no-sample mark, which is never shown, drawn or exported as a value.
+inline constexpr bool IsSample(int32_t value) {
+    return value <= kMaxSampleValue;
+}
 
 struct ChartPoint {
     int x;
