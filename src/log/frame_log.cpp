@@ -44,14 +44,19 @@ void FrameLog::ToggleLogFile() {
     const std::optional<std::string> chosen =
         ui_.saveFileName(kLogFileFilter, kLogFileExtension, path_);
     if (!chosen) return;
-    path_ = *chosen;
-    const int error = file_.Create(path_);
+    const int error = OpenLogFile(*chosen);
     if (error == 0) return;
-    path_.clear();
     char text[96];
     std::snprintf(text, sizeof text, "创建日志文件失败, 失败原因为[0x%X]",
                   static_cast<unsigned>(error));
     ui_.message(text);
+}
+
+int FrameLog::OpenLogFile(const std::string& path) {
+    path_ = path;
+    const int error = file_.Create(path_);
+    if (error != 0) path_.clear();
+    return error;
 }
 
 }  // namespace vantaro

@@ -52,6 +52,9 @@ class FrameLog {
 
     // "日志存盘": closes the log file when one is open, else asks for one and opens it.
     void ToggleLogFile();
+    // Creates or empties the file that receives every new record from now on; 0, or the
+    // system error code (the file is then closed and the path cleared).
+    int OpenLogFile(const std::string& path);
     bool LogFileActive() const { return file_.IsOpen(); }
     const std::string& LogFilePath() const { return path_; }
 

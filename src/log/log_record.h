@@ -17,8 +17,9 @@ struct LogRecord {
     char message[kLogMessageSize];
     uint8_t frame[kLogFrameSize];
     uint32_t frameLength;
-    // The frame carried the drive password: its two value bytes are blanked in the ring and
-    // show as "**" wherever the record is read.
+    // The frame carried the drive password: every byte from its value on (the value, the
+    // checksum and anything after) is blanked in the ring and shows as "**" wherever the record
+    // is read, so that no check byte gives the password away.
     bool passwordHidden;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "log/log_text.h"
+#include "comm/password_frame.h"
 
 namespace vantaro {
 
@@ -40,10 +40,12 @@ bool LogRing::Store(const char* time, const char* message, const uint8_t* frame,
     const int32_t kept = std::clamp(length, 0, kLogFrameSize);
     if (kept > 0) std::memcpy(record.frame, frame, static_cast<std::size_t>(kept));
     record.frameLength = static_cast<uint32_t>(kept);
-    if (IsPasswordWrite(frame, length)) {
+    if (IsPasswordFrame(frame, length)) {
         record.passwordHidden = true;
-        record.frame[4] = 0;
-        record.frame[5] = 0;
+        if (kept > kPasswordFirstByte) {
+            std::memset(record.frame + kPasswordFirstByte, 0,
+                        static_cast<std::size_t>(kept - kPasswordFirstByte));
+        }
     }
     return true;
 }

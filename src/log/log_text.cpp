@@ -4,16 +4,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "comm/register_map.h"
+#include "comm/password_frame.h"
 
 namespace vantaro {
 
 namespace {
-constexpr int kPasswordFirstByte = 4;
-constexpr int kPasswordLastByte = 5;
-
 bool HiddenByte(const LogRecord& record, int at) {
-    return record.passwordHidden && at >= kPasswordFirstByte && at <= kPasswordLastByte;
+    return record.passwordHidden && at >= kPasswordFirstByte;
 }
 }  // namespace
 
@@ -32,11 +29,6 @@ void FormatLogTime(std::chrono::system_clock::time_point when, char (&out)[kLogT
                   field(local.tm_year + 1900, 10000), field(local.tm_mon + 1, 100),
                   field(local.tm_mday, 100), field(local.tm_hour, 100), field(local.tm_min, 100),
                   field(local.tm_sec, 100), field(static_cast<int>(ms), 1000));
-}
-
-bool IsPasswordWrite(const uint8_t* frame, int32_t length) {
-    return length > kPasswordLastByte && frame[1] == kFunctionWrite &&
-           frame[2] == (reg::kPassword >> 8) && frame[3] == (reg::kPassword & 0xFF);
 }
 
 std::size_t FormatLogBytes(const LogRecord& record, char (&out)[kLogBytesTextSize]) {

@@ -18,11 +18,8 @@ inline constexpr std::size_t kLogFileLineSize =
 // The local time as "2024-05-01 08:09:10 123".
 void FormatLogTime(std::chrono::system_clock::time_point when, char (&out)[kLogTimeSize]);
 
-// A function 6 request or echo addressed to the password register: bytes 4 and 5 are the
-// password.
-bool IsPasswordWrite(const uint8_t* frame, int32_t length);
-
-// "%02X " for each shown byte ("** " for a hidden password byte); empty without bytes.
+// "%02X " for each shown byte ("** " for each byte of a password frame from the password on);
+// empty without bytes.
 // Returns the length written.
 std::size_t FormatLogBytes(const LogRecord& record, char (&out)[kLogBytesTextSize]);
 

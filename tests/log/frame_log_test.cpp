@@ -194,7 +194,7 @@ TEST_F(FrameLogTest, PasswordIsHiddenInTheFile) {
     log.ToggleLogFile();
 
     EXPECT_EQ(FileLinesAfterTime(path),
-              std::vector<std::string>{"\t\tSendData, succeed(RTU)\t\t05 06 40 00 ** ** DC 58 "});
+              std::vector<std::string>{"\t\tSendData, succeed(RTU)\t\t05 06 40 00 ** ** ** ** "});
 }
 
 TEST_F(FrameLogTest, ChosenAgainTheDialogStartsFromTheLastPath) {

@@ -90,7 +90,7 @@ struct MaskCase {
 
 class PasswordMask : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(PasswordMask, ValueBytesOfAPasswordWriteAreHidden) {
+TEST_P(PasswordMask, PasswordAndEveryByteAfterItAreHidden) {
     const LogRecord record = Stored(GetParam().frame);
     EXPECT_EQ(BytesText(record), GetParam().shown);
     const std::string line = FileLine(record);
@@ -102,8 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MaskCase{"RtuWrite",
                  {0x01, 0x06, 0x40, 0x00, 0x12, 0x34, 0xC1, 0xC2},
-                 "01 06 40 00 ** ** C1 C2 "},
-        MaskCase{"AsciiWrite", {0x07, 0x06, 0x40, 0x00, 0x00, 0x63, 0x50}, "07 06 40 00 ** ** 50 "},
+                 "01 06 40 00 ** ** ** ** "},
+        MaskCase{"AsciiWrite", {0x07, 0x06, 0x40, 0x00, 0x00, 0x63, 0x50}, "07 06 40 00 ** ** ** "},
+        MaskCase{"CutAfterTheHighByte", {0x01, 0x06, 0x40, 0x00, 0x12}, "01 06 40 00 ** "},
+        MaskCase{"OverLongEcho",
+                 {0x01, 0x06, 0x40, 0x00, 0x12, 0x34, 0xC1, 0xC2, 0x55},
+                 "01 06 40 00 ** ** ** ** ** "},
         MaskCase{"ReadOfPasswordRegister",
                  {0x01, 0x03, 0x40, 0x00, 0x00, 0x01, 0x91, 0xCA},
                  "01 03 40 00 00 01 91 CA "},
@@ -116,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LogText, PasswordIsNotKeptInTheRing) {
     const LogRecord record = Stored({0x01, 0x06, 0x40, 0x00, 0x12, 0x34, 0xC1, 0xC2});
     EXPECT_TRUE(record.passwordHidden);
-    EXPECT_EQ(record.frame[4], 0);
-    EXPECT_EQ(record.frame[5], 0);
+    EXPECT_EQ(std::vector<uint8_t>(record.frame + 4, record.frame + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(LogText, TimeIsLocalWithMilliseconds) {

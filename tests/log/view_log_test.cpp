@@ -62,7 +62,7 @@ TEST_F(ViewLogTest, ListShowsTimeMessageAndBytes) {
     EXPECT_EQ(view.Model()->headerData(2, Qt::Horizontal).toString(), "当前收发内容");
     EXPECT_EQ(Text(0, 0).size(), 23);
     EXPECT_EQ(Text(0, 1), "SendData, succeed(RTU)");
-    EXPECT_EQ(Text(0, 2), "01 06 40 00 ** ** C1 C2 ");
+    EXPECT_EQ(Text(0, 2), "01 06 40 00 ** ** ** ** ");
     EXPECT_EQ(Text(1, 2), QString("5A ").repeated(66));
 }
 
