@@ -15,7 +15,7 @@ namespace vantaro {
 
 namespace {
 
-constexpr size_t kMaxPathLength = 255;
+constexpr size_t kMaxUploadPathLength = 255;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -58,7 +58,7 @@ void ParamUpload::OnUpload() {
         ui_.message("文件类型不正确,上传操作失败");
         return;
     }
-    path_ = path->substr(0, kMaxPathLength);
+    path_ = path->substr(0, kMaxUploadPathLength);
     driveType_ = type;
     transfer_.CopyFrom(page_);
     // A group the page may show wrongly after a write is read from the drive, not saved as shown.

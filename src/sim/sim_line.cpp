@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "base/device_holder.h"
 #include "comm/termios_speed.h"
 
 namespace vantaro::sim {
@@ -23,6 +26,16 @@ constexpr int kWritableWaitMs = 1000;
 std::string SystemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
+
+// "/dev/ttyUSB0 is in use by another program (vantaro, process 4242)"
+std::string BusyError(const std::string& path) {
+    std::string text = path + " is in use by another program";
+    const std::optional<DeviceHolder> holder = FindDeviceHolder(path);
+    if (!holder) return text;
+    const std::string process = "process " + std::to_string(holder->pid);
+    return text + " (" + (holder->program.empty() ? process : holder->program + ", " + process) +
+           ")";
+}
 }  // namespace
 
 SimLine::~SimLine() {
@@ -30,8 +43,12 @@ SimLine::~SimLine() {
 }
 
 void SimLine::Close() {
+    // A pseudo-terminal keeps the exclusive flag after the last close: the next opener other
+    // than root would get EBUSY.
+    if (fd_ >= 0 && exclusive_) ::ioctl(fd_, TIOCNXCL);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    exclusive_ = false;
 }
 
 int SimLine::Open(const SimLineOptions& options, std::string& error) {
@@ -64,7 +81,18 @@ int SimLine::OpenPseudoTerminal(std::string& error) {
 int SimLine::OpenDevice(const SimLineOptions& options, std::string& error) {
     const int fd = ::open(options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = SystemError("open " + options.devicePath, errno);
+        // EBUSY: another program set the exclusive flag.
+        const int openError = errno;
+        error = openError == EBUSY ? BusyError(options.devicePath)
+                                   : SystemError("open " + options.devicePath, openError);
+        return -1;
+    }
+    // One program per line, root too, whose opens the exclusive flag does not stop.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockError = errno;
+        ::close(fd);
+        error = lockError == EWOULDBLOCK ? BusyError(options.devicePath)
+                                         : SystemError("flock " + options.devicePath, lockError);
         return -1;
     }
     termios tio{};
@@ -89,7 +117,14 @@ int SimLine::OpenDevice(const SimLineOptions& options, std::string& error) {
         ::close(fd);
         return -1;
     }
+    // Last, so that no failure above leaves the flag set behind it.
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        error = SystemError("TIOCEXCL " + options.devicePath, errno);
+        ::close(fd);
+        return -1;
+    }
     fd_ = fd;
+    exclusive_ = true;
     devicePath_ = options.devicePath;
     return 0;
 }

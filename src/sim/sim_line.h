@@ -38,6 +38,7 @@ class SimLine {
     bool WaitWritable();
 
     int fd_ = -1;
+    bool exclusive_ = false;  // a device, held with the exclusive flag
     std::string devicePath_;
     int characterMicros_ = 0;
 };
