@@ -1,4 +1,5 @@
 // Opening, configuring and closing the serial line, and applying changed settings.
+#include <cerrno>
 #include <cstdio>
 
 #include "base/ui.h"
@@ -11,6 +12,15 @@ std::string Format(const char* format, const std::string& portLabel, int error) 
     char text[512];
     std::snprintf(text, sizeof text, format, portLabel.c_str(), error);
     return text;
+}
+
+// Names the program that holds the line, where it could be found.
+std::string BusyText(const std::string& portLabel, const std::optional<DeviceHolder>& holder) {
+    std::string text = "串口[" + portLabel + "]正被其他程序使用";
+    if (!holder) return text;
+    const std::string process = "进程 " + std::to_string(holder->pid);
+    return text + "(" + (holder->program.empty() ? process : holder->program + ", " + process) +
+           ")";
 }
 }  // namespace
 
@@ -61,9 +71,13 @@ int CCommEngine::Connect(int on) {
         if (OpenPort() != 0 || ConfigurePort() != 0) return -1;
         settingsChanged_.store(false);
         lineFresh_.store(true);
+        lineGone_.store(false);
+        wantOnline_.store(true);
         commOpen_.store(true);
         return 0;
     }
+    // Before anything else: a device that comes back from now on is left closed.
+    wantOnline_.store(false);
     if (!commOpen_.load()) return 0;
     for (int c = 0; c < kTaskClassCount; ++c)
         tasks_.Cancel(TaskClassAt(c));
@@ -96,39 +110,41 @@ int CCommEngine::OpenPort() {
     const int error = port_->Open(devicePath_);
     if (error == 0) return 0;
     const std::string label = PortLabelLocked();
+    const std::optional<DeviceHolder> holder = port_->BusyHolder();
     ClosePortLocked();
     lock.unlock();
-    ui_.message(Format("打开[%s]串口失败, 错误原因码为:0X%x", label, error));
+    ui_.message(error == EBUSY ? BusyText(label, holder)
+                               : Format("打开[%s]串口失败, 错误原因码为:0X%x", label, error));
     return -1;
 }
 
-int CCommEngine::FailConfigure(const char* format) {
+int CCommEngine::FailConfigure(const char* format, bool quiet) {
     // Called with the port lock held once; gives it up before the message box.
     const int error = port_->LastError();
     const std::string label = PortLabelLocked();
     ClosePortLocked();
     portLock_.unlock();
-    ui_.message(Format(format, label, error));
+    if (!quiet) ui_.message(Format(format, label, error));
     return -1;
 }
 
-int CCommEngine::ConfigurePort() {
+int CCommEngine::ConfigurePort(bool quiet) {
     portLock_.lock();
     settings_ = RepairedForConfigure(settings_);
     if (port_->SetWriteTimeouts(WriteTimeoutsFor(settings_)) != 0) {
-        return FailConfigure("设置串口的速率失败,串口为[%s],错误原因码为[%d]");
+        return FailConfigure("设置串口的速率失败,串口为[%s],错误原因码为[%d]", quiet);
     }
     // A termios device reports every received character to poll(), so there is no event
     // mask to set.
     SerialConfig block;
     if (port_->GetConfig(block) != 0) {
-        return FailConfigure("获取通讯参数失败,串口为[%s],错误原因码为[%d]");
+        return FailConfigure("获取通讯参数失败,串口为[%s],错误原因码为[%d]", quiet);
     }
     if (!ParseControlText(ControlText(settings_), block)) {
-        return FailConfigure("根据通讯信息构造DCB,串口为[%s],错误原因码为[%d]");
+        return FailConfigure("根据通讯信息构造DCB,串口为[%s],错误原因码为[%d]", quiet);
     }
     if (port_->SetConfig(block) != 0) {
-        return FailConfigure("根据DCB设置通讯参数失败,串口为[%s],错误原因码为[%d]");
+        return FailConfigure("根据DCB设置通讯参数失败,串口为[%s],错误原因码为[%d]", quiet);
     }
     UseLink();
     portLock_.unlock();

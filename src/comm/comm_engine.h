@@ -13,6 +13,7 @@
 #include "comm/engine_lock.h"
 #include "comm/frame_link.h"
 #include "comm/frame_log_hook.h"
+#include "comm/line_status.h"
 #include "comm/no_reply_counts.h"
 #include "comm/port_map.h"
 #include "comm/probed_nodes.h"
@@ -29,6 +30,12 @@ inline constexpr int kNodeLostTimeouts = 4;
 
 // Called when a node has stopped answering; owner is the pointer given with the hook.
 using NodeLostHook = void (*)(void* owner, uint8_t node);
+// Called on the communication thread when the line closed because its device went away
+// (open false) and when the engine opened it again by itself (open true).
+using LineHook = void (*)(void* owner, bool open);
+
+// While the person wants the line on-line, a device that went away is looked for this often.
+inline constexpr int kReopenEveryMs = 1000;
 
 // The Modbus master of the one serial line. Callers queue tasks from any thread and return
 // at once; the communication thread runs one transaction at a time on the line's link and
@@ -59,8 +66,10 @@ class CCommEngine {
                      const Completion& done, int32_t value);
     int AddPeriodicTask(TaskClass taskClass, int node, int function, int reg,
                         const Completion& done, uint32_t period);
+    // A read of one register that runs alone, never merged with its neighbours.
+    int AddLoneRead(TaskClass taskClass, int node, int reg, const Completion& done);
     // Not from a completion on the communication thread: these wait for running tasks.
-    int DeleteTask(TaskClass taskClass, int node, int function, int reg, TaskCallback callback,
+    int DeleteTask(TaskClass taskClass, int node, int function, int reg, const TaskOwner& owner,
                    uint32_t period);
     int CancelPool(TaskClass taskClass);
     int SuspendPool(TaskClass taskClass);
@@ -73,12 +82,15 @@ class CCommEngine {
     uint64_t Ticks() const { return ticks_.load(); }
 
     void SetNodeLostHook(NodeLostHook hook, void* owner);
+    void SetLineHook(LineHook hook, void* owner);
     void SetFrameLogHook(FrameLogHook hook, void* owner);
 
     // Channel (user-interface thread).
     int Connect(int on);
     int ApplySettings();
     bool CommOpen() const { return commOpen_.load(); }
+    // Open, closed, or closed until its gone device is back (then the engine reopens it).
+    LineState State() const;
     CommSettings EngineSettings() const;
 
     int32_t NoReplyCount(uint8_t node) const { return noReply_.Get(node); }
@@ -90,8 +102,9 @@ class CCommEngine {
     bool AddRefused() const;
     // Channel steps; each shows its own failure message.
     int OpenPort();
-    int ConfigurePort();
-    int FailConfigure(const char* format);
+    // quiet: a failure closes the line without a message (the engine's own reopening).
+    int ConfigurePort(bool quiet = false);
+    int FailConfigure(const char* format, bool quiet);
     void ClosePortLocked();
     // "COM2(/dev/ttyUSB1)": the port name and the device it was opened at.
     std::string PortLabelLocked() const;
@@ -103,6 +116,15 @@ class CCommEngine {
     // Runs the first ready task of the queue; false when it had none.
     bool RunTransaction(ReadyQueue queue, bool& nodeLost);
     bool ListenPass();
+    // A device gone away: the line closes at once with one message and one log record (the
+    // link's), the one-shot tasks end, periodic ones stay for the line's return. Then, while
+    // the person wants the line on-line, it is opened again each kReopenEveryMs, quietly.
+    void SayLineGone(const std::string& portLabel, int error);
+    void CloseGoneLine(int32_t logCategory);
+    bool ReopenGoneLine();
+    void CallLineHook(bool open);
+    // How long the idle communication thread may wait for work.
+    int IdleWaitMs();
     void CommThread();
     void PeriodicThread();
 
@@ -117,6 +139,14 @@ class CCommEngine {
     std::atomic<int32_t> workMode_{kWorkModeMaster};
     std::atomic<bool> settingsChanged_{true};
     std::atomic<bool> commOpen_{false};
+    // The person's last word was on-line (a successful Connect(1), no Connect(0) since).
+    std::atomic<bool> wantOnline_{false};
+    // The line closed because its device went away, and has not been opened since.
+    std::atomic<bool> lineGone_{false};
+    // The communication thread's: when the gone device was last looked for, and the log
+    // category of the transaction that found it gone.
+    Clock::TimePoint lastReopen_{};
+    int32_t goneCategory_ = 0;
     std::atomic<bool> stop_{false};
     // The line was just opened: what comes before it goes quiet is no reply of ours.
     std::atomic<bool> lineFresh_{false};
@@ -135,6 +165,8 @@ class CCommEngine {
     std::mutex hookLock_;
     NodeLostHook nodeLostHook_ = nullptr;
     void* nodeLostOwner_ = nullptr;
+    LineHook lineHook_ = nullptr;
+    void* lineOwner_ = nullptr;
 
     std::thread commThread_;
     std::thread periodicThread_;

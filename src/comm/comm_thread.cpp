@@ -1,4 +1,5 @@
 // The engine's threads, its task operations and one pass of the communication thread.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -10,7 +11,14 @@ namespace vantaro {
 
 namespace {
 constexpr int kIdleWaitMs = 500;
+
+// The failures of a call on the line itself, after which the port can say whether its device
+// is still there.
+bool IsLineFailure(int32_t code) {
+    return code == result::kReadCall || code == result::kReadWait || code == result::kWriteCall ||
+           code == result::kWriteWait;
 }
+}  // namespace
 
 bool CCommEngine::Start() {
     stop_.store(false);
@@ -63,9 +71,14 @@ int CCommEngine::AddPeriodicTask(TaskClass taskClass, int node, int function, in
     return tasks_.AddPeriodic(taskClass, node, function, reg, done, period);
 }
 
+int CCommEngine::AddLoneRead(TaskClass taskClass, int node, int reg, const Completion& done) {
+    if (AddRefused()) return -1;
+    return tasks_.AddLoneRead(taskClass, node, reg, done);
+}
+
 int CCommEngine::DeleteTask(TaskClass taskClass, int node, int function, int reg,
-                            TaskCallback callback, uint32_t period) {
-    return tasks_.Delete(taskClass, node, function, reg, callback, period);
+                            const TaskOwner& owner, uint32_t period) {
+    return tasks_.Delete(taskClass, node, function, reg, owner, period);
 }
 
 int CCommEngine::CancelPool(TaskClass taskClass) {
@@ -98,10 +111,14 @@ bool CCommEngine::RunTransaction(ReadyQueue queue, bool& nodeLost) {
     // again, and closing it first waits for this transaction to complete.
     const FrameLink* link = nullptr;
     int32_t code = result::kInternal;
+    bool gone = false;
     {
         std::lock_guard lock(portLock_);
         link = link_.get();
         code = link_->Exchange(transaction, lineFresh_.exchange(false));
+        gone = IsLineFailure(code) && port_->Gone();
+        // Said before the tasks hear of their failure, so that the cause comes first.
+        if (gone) SayLineGone(PortLabelLocked(), port_->LastError());
     }
     const uint8_t node = transaction.node;
     const bool lost = node != 0 && noReply_.Get(node) >= kNodeLostTimeouts;
@@ -111,11 +128,13 @@ bool CCommEngine::RunTransaction(ReadyQueue queue, bool& nodeLost) {
         std::lock_guard lock(hookLock_);
         if (nodeLostHook_) nodeLostHook_(nodeLostOwner_, node);
     }
+    // Closed only now: the link stays in place while the tasks take their results from it.
+    if (gone) CloseGoneLine(transaction.category);
     return true;
 }
 
 bool CCommEngine::RunOnePass() {
-    if (!commOpen_.load()) return false;
+    if (!commOpen_.load() && !ReopenGoneLine()) return false;
     if (settingsChanged_.load()) {
         if (ApplyChangedSettings()) {
             for (int c = 0; c < kTaskClassCount; ++c) {
@@ -141,17 +160,30 @@ bool CCommEngine::RunOnePass() {
 }
 
 bool CCommEngine::ListenPass() {
-    std::lock_guard lock(portLock_);
-    if (!port_->IsOpen() || !link_) return false;
-    const IoStatus status = port_->WaitForChar(kIdleWaitMs);
-    if (status == IoStatus::WaitFailed) return false;
-    if (status == IoStatus::Ok) link_->Receive();
+    {
+        std::lock_guard lock(portLock_);
+        if (!port_->IsOpen() || !link_) return false;
+        const IoStatus status = port_->WaitForChar(kIdleWaitMs);
+        int32_t code = result::kOk;
+        if (status == IoStatus::WaitFailed) code = result::kReadWait;
+        if (status == IoStatus::Ok) code = link_->Receive();
+        if (!IsLineFailure(code) || !port_->Gone()) return status != IoStatus::WaitFailed;
+        SayLineGone(PortLabelLocked(), port_->LastError());
+    }
+    CloseGoneLine(kListenLogCategory);
     return true;
+}
+
+int CCommEngine::IdleWaitMs() {
+    if (State() != LineState::Reopening) return kIdleWaitMs;
+    // Wakes for the next look at the gone device.
+    const int due = kReopenEveryMs - ElapsedMs(lastReopen_, clock_.Now());
+    return std::clamp(due, 1, kIdleWaitMs);
 }
 
 void CCommEngine::CommThread() {
     while (!stop_.load()) {
-        if (!RunOnePass()) tasks_.WaitForWork(kIdleWaitMs);
+        if (!RunOnePass()) tasks_.WaitForWork(IdleWaitMs());
         commRounds_.fetch_add(1);
     }
 }

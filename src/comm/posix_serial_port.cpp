@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -57,10 +58,24 @@ int PosixSerialPort::Fail(int error) {
     return error;
 }
 
+int PosixSerialPort::FailOpen(const std::string& devicePath, int error) {
+    if (error == EBUSY) busyHolder_ = FindDeviceHolder(devicePath);
+    return Fail(error);
+}
+
 int PosixSerialPort::Open(const std::string& devicePath) {
     Close();
+    busyHolder_.reset();
     int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Fail(errno);
+    // EBUSY: another program set the exclusive flag, which stops everyone but root.
+    if (fd < 0) return FailOpen(devicePath, errno);
+    // One program per line, root too: the lock is on the file the path resolves to, so a
+    // symlink to the device is the same line.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return FailOpen(devicePath, error == EWOULDBLOCK ? EBUSY : error);
+    }
     // Not shared: a second opener of the line gets EBUSY.
     if (::ioctl(fd, TIOCEXCL) != 0) {
         int error = errno;
@@ -73,7 +88,12 @@ int PosixSerialPort::Open(const std::string& devicePath) {
 }
 
 void PosixSerialPort::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // A pseudo-terminal keeps the exclusive flag after the last close: the next opener
+        // other than root would get EBUSY.
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
     fd_ = -1;
     pendingCount_ = 0;
 }
@@ -213,6 +233,14 @@ IoStatus PosixSerialPort::ReadByte(uint8_t& byte, int timeoutMs) {
     if (got < 0 && errno == EAGAIN) return IoStatus::Timeout;
     Fail(got < 0 ? errno : EIO);
     return IoStatus::ReadFailed;
+}
+
+bool PosixSerialPort::Gone() const {
+    if (MeansDeviceGone(lastError_)) return true;
+    // A device node removed while open (an adapter whose driver let go of it) keeps the
+    // descriptor but has no link left in the file system.
+    struct stat status {};
+    return fd_ >= 0 && ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
 }
 
 IoStatus PosixSerialPort::WaitForChar(int timeoutMs) {

@@ -13,6 +13,7 @@ class PosixSerialPort : public SerialPort {
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
     int Open(const std::string& devicePath) override;
+    std::optional<DeviceHolder> BusyHolder() const override { return busyHolder_; }
     void Close() override;
     bool IsOpen() const override { return fd_ >= 0; }
 
@@ -27,16 +28,20 @@ class PosixSerialPort : public SerialPort {
     void Purge() override;
 
     int LastError() const override { return lastError_; }
+    // Also when the device's node has been removed, whatever the last error was.
+    bool Gone() const override;
 
   private:
     IoStatus PollReadable(int timeoutMs);
     int Fail(int error);
+    int FailOpen(const std::string& devicePath, int error);
 
     // What a non-blocking write could not hand over yet; WaitWritten finishes it.
     uint8_t pending_[1024] = {};
     size_t pendingCount_ = 0;
     int fd_ = -1;
     int lastError_ = 0;
+    std::optional<DeviceHolder> busyHolder_;
     WriteTimeouts writeTimeouts_;
 };
 

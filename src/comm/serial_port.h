@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "base/device_holder.h"
 
 namespace vantaro {
 
@@ -24,13 +28,23 @@ struct WriteTimeouts {
 // Outcome of a wait on the line. On the failures SerialPort::LastError() holds errno.
 enum class IoStatus { Ok, Timeout, WaitFailed, ReadFailed };
 
+// The system error codes of a line whose device has gone away: a hang-up reads as EIO, an
+// adapter pulled out as ENXIO or ENODEV. Anything else (a time-out, EAGAIN, EINTR) leaves the
+// device in place.
+inline bool MeansDeviceGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
 // The one serial line. Every failing call leaves the system error code in LastError().
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
 
-    // 0, or the system error code; the port stays closed on failure.
+    // 0, or the system error code; the port stays closed on failure. EBUSY: another program
+    // holds the device.
     virtual int Open(const std::string& devicePath) = 0;
+    // After an Open refused with EBUSY: the program that holds the device, when it was found.
+    virtual std::optional<DeviceHolder> BusyHolder() const { return std::nullopt; }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
@@ -50,6 +64,9 @@ class SerialPort {
     virtual void Purge() = 0;
 
     virtual int LastError() const = 0;
+    // After a failed read, write or wait: the device itself has gone (unplugged, its peer
+    // closed), not just a drive that did not answer.
+    virtual bool Gone() const { return MeansDeviceGone(LastError()); }
 };
 
 }  // namespace vantaro

@@ -94,6 +94,12 @@ void NodeCommands::OnOnline() {
 
 void NodeCommands::OnOffline() {
     engine_.Connect(0);
+    LineClosed();
+}
+
+void NodeCommands::LineClosed() {
+    for (const auto& action : wentOffline_)
+        action();
 }
 
 void NodeCommands::OnAddNode() {
@@ -266,6 +272,8 @@ void NodeCommands::NodeLost(void* owner, uint8_t node) {
     self->nodes_.SetDriveType(node, kNoDriveType);
     self->nodes_.SetLocked(node, 0);
     self->nodes_.SetJogState(node, kNotJogging);
+    for (const auto& action : self->nodeDropped_)
+        action(node);
     self->ui_.post([self, node] {
         NodeSelection& selection = self->selection_;
         const bool shownOnPage = selection.PageNode() == node;
@@ -277,6 +285,17 @@ void NodeCommands::NodeLost(void* owner, uint8_t node) {
             selection.BindSlot(slot, 0);
         }
         self->ui_.status(LostNodeText(node, shownOnPage, selection.PageNode()));
+    });
+}
+
+void NodeCommands::LineChanged(void* owner, bool open) {
+    auto* self = static_cast<NodeCommands*>(owner);
+    self->ui_.post([self, open] {
+        if (open) {
+            self->AfterOnline();
+        } else {
+            self->LineClosed();
+        }
     });
 }
 

@@ -47,9 +47,22 @@ class NodeCommands {
 
     // Runs after each successful change to on-line (monitoring restarts, the panel refreshes).
     void OnWentOnline(std::function<void()> action) { wentOnline_.push_back(std::move(action)); }
+    // Runs on the user-interface thread whenever the line has closed, by the person's
+    // command or because the device went away.
+    void OnWentOffline(std::function<void()> action) { wentOffline_.push_back(std::move(action)); }
+    // The line has closed (user-interface thread): runs the actions above.
+    void LineClosed();
+    // Runs on the communication thread when the engine has given up on a node, before the
+    // window thread releases its slots.
+    void OnNodeDropped(std::function<void(int node)> action) {
+        nodeDropped_.push_back(std::move(action));
+    }
 
     // The engine's node-lost hook (communication thread).
     static void NodeLost(void* owner, uint8_t node);
+    // The engine's line hook (communication thread): the line closed because its device went
+    // away, or opened again by itself; the window thread then goes on as after 离线 or 在线.
+    static void LineChanged(void* owner, bool open);
 
     // The last step of a discovery, on the user-interface thread.
     void SelectDefaultNode(int address);
@@ -83,6 +96,8 @@ class NodeCommands {
     NodeSelection& selection_;
     Ui& ui_;
     std::vector<std::function<void()>> wentOnline_;
+    std::vector<std::function<void()>> wentOffline_;
+    std::vector<std::function<void(int)>> nodeDropped_;
 };
 
 }  // namespace vantaro

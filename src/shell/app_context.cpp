@@ -35,6 +35,7 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
     // The tool starts off-line with the start settings; the port opens when going on-line.
     settings_.Store(CommSettings{});
     engine_->SetNodeLostHook(NodeCommands::NodeLost, &commands_);
+    engine_->SetLineHook(NodeCommands::LineChanged, &commands_);
     engine_->SetFrameLogHook(FrameLog::WriteLog, &log_);
     // The page follows the page node; a change it had to ignore is taken at the next one.
     selection_.Listen([this] {
@@ -45,6 +46,9 @@ AppContext::AppContext(std::unique_ptr<ConfigTables> tables, const PortMap& port
         monitor_.RestartMonitoring();
         control_.ReadSetpoint();
     });
+    // Values grey as soon as nothing more can be read.
+    commands_.OnWentOffline([this] { monitor_.LineClosed(); });
+    commands_.OnNodeDropped([this](int node) { monitor_.NodeDropped(node); });
     monitor_.ListenTypeChanged([this](int node, uint32_t driveType) {
         if (node == selection_.PageNode()) page_.OnPageType(driveType);
     });

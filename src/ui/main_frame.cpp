@@ -62,7 +62,8 @@ CMainFrame::CMainFrame(AppContext& context, QtUi& ui) : context_(context), ui_(u
 
     auto* refresh = new QTimer(this);
     connect(refresh, &QTimer::timeout, this, &CMainFrame::RefreshCommands);
-    // The communication thread closes the line when a changed setting cannot be applied.
+    // The communication thread closes the line when a changed setting cannot be applied, or
+    // when its device has gone, and opens it again when the device is back.
     connect(refresh, &QTimer::timeout, this, &CMainFrame::ShowLineState);
     // The page node's status changes while it runs, with no change of the selection.
     connect(refresh, &QTimer::timeout, this, &CMainFrame::ShowPageNode);
@@ -168,7 +169,7 @@ void CMainFrame::ShowLineState() {
     // The settings as chosen, not the engine's copy: reading that waits for the line.
     const CommSettings settings = context_.Settings().Load();
     lineState_->setText(QString::fromStdString(LineStatusText(
-        context_.Engine().CommOpen(), settings, context_.Ports().PathFor(settings.PortIndex))));
+        context_.Engine().State(), settings, context_.Ports().PathFor(settings.PortIndex))));
 }
 
 void CMainFrame::BuildDocks() {

@@ -134,8 +134,7 @@ TEST_F(ThreadedEngine, PeriodicReadsRepeatUntilDeleted) {
     ASSERT_EQ(engine_->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder_.Tagged(), 45),
               0);
     ASSERT_TRUE(Eventually([&] { return recorder_.Calls().size() >= 4; }));
-    EXPECT_EQ(engine_->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 45),
-              0);
+    EXPECT_EQ(engine_->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, recorder_.Owner(), 45), 0);
     const auto calls = recorder_.Calls();
     EXPECT_EQ(calls.back().result, result::kDeleted);
     for (size_t i = 0; i + 1 < calls.size(); ++i)

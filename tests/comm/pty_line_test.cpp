@@ -1,8 +1,15 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
 #include "engine_fixture.h"
+#include "holding_process.h"
 #include "pty_peer.h"
 #include "task_recorder.h"
 
@@ -138,6 +145,83 @@ TEST(PseudoTerminalLine, MissingDeviceShowsTheOpenFailure) {
     EXPECT_EQ(ui.Messages(),
               std::vector<std::string>{
                   "打开[COM1(/dev/vantaro-no-such-device)]串口失败, 错误原因码为:0X2"});
+}
+
+struct HeldLineCase {
+    const char* name;
+    int32_t workMode;
+    bool throughSymlink;
+    friend void PrintTo(const HeldLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class HeldLine : public ::testing::TestWithParam<HeldLineCase> {};
+
+// Root too, whom the exclusive flag alone lets in (the tests run as root in CI); a listener is
+// refused as a master is.
+TEST_P(HeldLine, IsRefusedWithItsHolderNamed) {
+    PtyPeer peer(false, RtuAnswer);
+    PosixSerialPort held;
+    HoldingProcess holder("vantaro-cli", [&] { return held.Open(peer.DevicePath()) == 0; });
+    ASSERT_TRUE(holder.Holds());
+    const std::string link =
+        std::filesystem::temp_directory_path() / ("vantaro-held-line-" + std::to_string(getpid()));
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(peer.DevicePath(), link);
+    const std::string path = GetParam().throughSymlink ? link : peer.DevicePath();
+
+    ScriptedUi ui;
+    SharedCommSettings settings;
+    settings.Store({.WorkMode = GetParam().workMode});
+    PortMap ports;
+    ports.Set(0, path);
+    SystemClock clock;
+    CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);
+    EXPECT_EQ(engine.Connect(1), -1);
+    EXPECT_FALSE(engine.CommOpen());
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"串口[COM1(" + path +
+                                                      ")]正被其他程序使用(vantaro-cli, 进程 " +
+                                                      std::to_string(holder.Pid()) + ")"});
+    std::filesystem::remove(link);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HeldLine,
+                         ::testing::Values(HeldLineCase{"Master", kWorkModeMaster, false},
+                                           HeldLineCase{"Listen", kWorkModeListen, false},
+                                           HeldLineCase{"ThroughASymlink", kWorkModeMaster, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs body in a child process as the user nobody when the test runs as root, else as the
+// user it runs as, with the pseudo-terminal given to that user; the child's exit status.
+int RunAsUser(const std::string& devicePath, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::getuid() == 0 &&
+            (::chown(devicePath.c_str(), kNobody, kNobody) != 0 ||
+             ::chmod(devicePath.c_str(), 0600) != 0 || ::setgroups(0, nullptr) != 0 ||
+             ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The exclusive flag outlives the descriptor on a pseudo-terminal, and stops every later open
+// but root's unless it was cleared.
+TEST(PseudoTerminalLine, UserOtherThanRootOpensTheLineTwiceInARow) {
+    PtyPeer peer(false, RtuAnswer);
+    const int status = RunAsUser(peer.DevicePath(), [&] {
+        for (int run = 1; run <= 2; ++run) {
+            PosixSerialPort port;
+            if (port.Open(peer.DevicePath()) != 0) return run;
+            port.Close();
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "run " << status << " failed (100: no user nobody)";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ void FakeSerialPort::Feed(const std::string& text, int delayMs) {
 }
 
 int FakeSerialPort::Open(const std::string& devicePath) {
+    ++openCalls_;
     if (openError_ != 0) return lastError_ = openError_;
     openedPath_ = devicePath;
     open_ = true;

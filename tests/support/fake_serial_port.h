@@ -32,6 +32,8 @@ class FakeSerialPort : public SerialPort {
     const std::vector<uint8_t>& Written() const { return written_; }
     const std::vector<int>& ReadTimeouts() const { return readTimeouts_; }
     const std::string& OpenedPath() const { return openedPath_; }
+    // Every call of Open, refused ones too.
+    int OpenCalls() const { return openCalls_; }
     const SerialConfig& Config() const { return config_; }
     int Purges() const { return purges_; }
 
@@ -67,6 +69,7 @@ class FakeSerialPort : public SerialPort {
     bool open_ = false;
     int unplugged_ = 0;
     int openError_ = 0;
+    int openCalls_ = 0;
     int setConfigError_ = 0;
     int lastError_ = 0;
     int purges_ = 0;

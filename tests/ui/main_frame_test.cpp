@@ -20,6 +20,7 @@
 #include "nodes/node_table.h"
 #include "pty_peer.h"
 #include "shell/app_context.h"
+#include "task_recorder.h"
 #include "test_app.h"
 #include "ui/frame_commands.h"
 #include "ui/main_frame.h"
@@ -178,6 +179,36 @@ TEST_F(MainFrameTest, StatusBarShowsTheStateOfTheLine) {
         QThread::msleep(10);
     }
     EXPECT_EQ(line->text(), "离线");
+}
+
+TEST_F(MainFrameTest, StatusBarSaysTheLineIsReopeningWhenItsDeviceHasGone) {
+    // The message that the device has gone is answered.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+    });
+    answer.start(20);
+    const QLabel* line = frame->findChild<QLabel*>("lineState");
+    ASSERT_NE(line, nullptr);
+    auto peer = std::make_unique<PtyPeer>(false, AnswerReadsWithAddresses);
+    const std::string path = peer->DevicePath();
+    context->Ports().Set(0, path);
+    frame->Action(cmd::kOnline)->trigger();
+    ASSERT_TRUE(context->Engine().CommOpen());
+
+    peer.reset();  // the adapter pulled out
+    TaskRecorder recorder;
+    ASSERT_EQ(context->Engine().AddTask(TaskClass::Page, 1, 3, 0x100, recorder.Tagged(), 0), 0);
+    context->Engine().RunOnePass();
+    const QString reopening = QString::fromStdString("断线 COM1 " + path + ", 正在重新连接");
+    QElapsedTimer waited;
+    waited.start();
+    while (line->text() != reopening && waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(line->text(), reopening);
+    EXPECT_FALSE(frame->Action(cmd::kOnline)->isChecked());
 }
 
 TEST_F(MainFrameTest, PageNodeFieldFollowsTheNodesStatus) {
