@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/cli_app.h"
 #include "cli/cli_commands.h"
@@ -42,6 +43,48 @@ std::string RateList() {
     for (int rate = 1; rate < kRefreshRateCount; ++rate)
         list += std::string(rate == 1 ? "" : ", ") + kRefreshRateTexts[rate];
     return list;
+}
+
+// The reads of each quantity that have ended so far.
+std::vector<uint64_t> EndedReads(const RunParamMonitor& monitor,
+                                 const std::vector<MonitorColumn>& columns) {
+    std::vector<uint64_t> ended;
+    for (const MonitorColumn& column : columns)
+        ended.push_back(monitor.Reading(column.slot, column.item).outcomes);
+    return ended;
+}
+
+// Asked is a quantity with a register that the drive did not refuse alone: those are not
+// asked again, and fail every round.
+bool Asked(const RunParamMonitor& monitor, const MonitorColumn& column) {
+    return monitor.Table().GetAddress(column.item) >= 0 &&
+           !monitor.Reading(column.slot, column.item).refused;
+}
+
+// Every quantity asked was read afresh or failed since the round began.
+bool RoundEnded(const RunParamMonitor& monitor, const std::vector<MonitorColumn>& columns,
+                const std::vector<uint64_t>& ended) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (Asked(monitor, columns[i]) &&
+            monitor.Reading(columns[i].slot, columns[i].item).outcomes == ended[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each quantity without a fresh reading, with its cause; true when there was one.
+bool ReportFailures(const RunParamMonitor& monitor, const std::vector<MonitorColumn>& columns,
+                    const std::vector<std::string>& header, long round) {
+    bool failed = false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QuantityReading reading = monitor.Reading(columns[i].slot, columns[i].item);
+        if (reading.Fresh() || monitor.Table().GetAddress(columns[i].item) < 0) continue;
+        std::fprintf(stderr, "vantaro-cli: round %ld: %s: %s\n", round, header[i + 1].c_str(),
+                     WhyNoReading(reading.result));
+        failed = true;
+    }
+    return failed;
 }
 
 void PrintTable(AppContext& app, int node, int round) {
@@ -94,20 +137,21 @@ int RunMonitor(const std::vector<std::string>& words) {
     std::signal(SIGTERM, OnInterrupt);
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     const std::vector<MonitorColumn> columns = MonitorColumns(monitor);
-    if (csv) std::printf("%s\r\n", CsvLine(MonitorHeader(monitor, columns)).c_str());
-    // A round ends when every quantity has been read once more.
-    const auto perRound = static_cast<uint64_t>(monitor.ReadTasks(slot));
-    uint64_t roundEnd = monitor.ReplyCount(slot) + perRound;
+    const std::vector<std::string> header = MonitorHeader(monitor, columns);
+    if (csv) std::printf("%s\r\n", CsvLine(header).c_str());
+    std::vector<uint64_t> ended = EndedReads(monitor, columns);
+    bool failed = false;
     for (long round = 1; rounds < 0 || round <= rounds; ++round) {
         const bool done =
-            ui.RunUntil([&] { return interrupted.load() || monitor.ReplyCount(slot) >= roundEnd; },
+            ui.RunUntil([&] { return interrupted.load() || RoundEnded(monitor, columns, ended); },
                         static_cast<int>(kRefreshRatePeriodsMs[rate]) * 4 + 5000);
         if (interrupted.load()) break;
         if (!done || !app.Nodes().IsPresent(options.address)) {
             std::fprintf(stderr, "vantaro-cli: node %d stopped answering\n", options.address);
             return kExitFailed;
         }
-        roundEnd = monitor.ReplyCount(slot) + perRound;
+        ended = EndedReads(monitor, columns);
+        failed = ReportFailures(monitor, columns, header, round) || failed;
         if (csv) {
             std::printf("%s\r\n", CsvLine(MonitorRow(monitor, columns)).c_str());
         } else {
@@ -117,7 +161,7 @@ int RunMonitor(const std::vector<std::string>& words) {
         }
         std::fflush(stdout);
     }
-    return kExitOk;
+    return failed ? kExitFailed : kExitOk;
 }
 
 }  // namespace vantaro

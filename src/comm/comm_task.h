@@ -26,6 +26,7 @@ struct CommTask {
     TaskClass taskClass = TaskClass::Page;
     uint32_t period = 0;  // 0 for a one-shot task
     uint32_t due = 0;     // place on the time wheel
+    bool alone = false;   // a read never merged with its neighbours
     int32_t deleted = kTaskLive;
     int32_t state = kTaskReady;
     Clock::TimePoint startTime{};

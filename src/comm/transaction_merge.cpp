@@ -9,7 +9,7 @@ namespace vantaro {
 namespace {
 bool Mergeable(const CommTask* candidate, const CommTask* first) {
     return candidate->deleted == kTaskLive && candidate->state == kTaskReady &&
-           candidate->function == first->function;
+           candidate->function == first->function && !candidate->alone;
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ bool TaskScheduler::Begin(ReadyQueue queue, Transaction& t) {
     t.function = task->function;
     t.value = static_cast<uint16_t>(task->value & 0xFFFF);
     t.category = IndexOf(task->taskClass);
-    if (task->function == 3) {
+    if (task->function == 3 && !task->alone) {
         int lowest = task->reg;
         int highest = task->reg;
         for (CommTask* n = task->nodePrev;

@@ -1,5 +1,6 @@
 #include "operate/monitor_recording.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -67,7 +68,7 @@ std::vector<std::string> MonitorRow(const RunParamMonitor& monitor,
                                     const std::vector<MonitorColumn>& columns) {
     std::vector<std::string> fields{LocalTimeText()};
     for (const MonitorColumn& column : columns)
-        fields.push_back(monitor.CellText(column.item, 2 + column.slot));
+        fields.push_back(monitor.ReadingText(column.slot, column.item));
     return fields;
 }
 
@@ -96,7 +97,12 @@ void MonitorRecording::OnRecordCommand() {
 }
 
 void MonitorRecording::WriteRow() {
-    out_ << CsvLine(MonitorRow(monitor_, columns_)) << "\r\n";
+    const std::vector<std::string> row = MonitorRow(monitor_, columns_);
+    // A row without a single reading would record a moment in which nothing was read.
+    if (std::all_of(row.begin() + 1, row.end(),
+                    [](const std::string& cell) { return cell.empty(); }))
+        return;
+    out_ << CsvLine(row) << "\r\n";
     out_.flush();
     if (!out_) Stop("写记录文件失败, 记录到文件已停止");
 }

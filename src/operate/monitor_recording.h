@@ -16,8 +16,8 @@ struct MonitorColumn {
 };
 
 // "记录到文件": the monitor's values as CSV (UTF-8), one row per repaint, which comes only
-// when something changed. The columns are the local time with milliseconds, then each
-// quantity of each monitored node. Window thread only.
+// when something changed, and none when no quantity has a reading. The columns are the local time
+// with milliseconds, then each quantity of each monitored node. Window thread only.
 class MonitorRecording {
   public:
     MonitorRecording(RunParamMonitor& monitor, Ui& ui);
@@ -45,7 +45,8 @@ std::vector<MonitorColumn> MonitorColumns(const RunParamMonitor& monitor);
 // "时间", then each column's quantity name with its node: "运行频率(Hz)[节点1]".
 std::vector<std::string> MonitorHeader(const RunParamMonitor& monitor,
                                        const std::vector<MonitorColumn>& columns);
-// The local time, then each column's value in display units.
+// The local time, then each column's value in display units; an empty cell for a quantity
+// whose last read failed or that was not read since.
 std::vector<std::string> MonitorRow(const RunParamMonitor& monitor,
                                     const std::vector<MonitorColumn>& columns);
 

@@ -6,6 +6,7 @@
 #include "base/ui.h"
 #include "comm/comm_engine.h"
 #include "comm/register_map.h"
+#include "comm/result_codes.h"
 #include "config/drive_types.h"
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
@@ -19,12 +20,30 @@ constexpr const char* kMonitorHeaders[RunParamMonitor::kColumns] = {"序号", "�
                                                                     "当前值2"};
 constexpr int kMonitorWidths[RunParamMonitor::kColumns] = {40, 220, 60, 60};
 constexpr int kTypeCheckItem = -1;
+constexpr int kOnlineRow = 3;
+constexpr const char* kNoReading = "--";
 
 bool IsMonitorSlot(int slot) {
     return slot == 0 || slot == 1;
 }
 
+// A refusal by the drive itself, as opposed to a failure of the line.
+bool IsException(int32_t result) {
+    return result >= 1 && result <= 0x7F;
+}
+
 }  // namespace
+
+const char* WhyNoReading(int32_t result) {
+    switch (result) {
+        case kNotReadYet:
+            return "尚未读取";
+        case kLineClosed:
+            return "目前处于离线状态";
+        default:
+            return ResultText(result);
+    }
+}
 
 RunParamMonitor::RunParamMonitor(CCommEngine& engine, NodeTable& nodes, NodeSelection& selection,
                                  const MonitorTable& table, Ui& ui, Clock& clock)
@@ -63,13 +82,21 @@ int RunParamMonitor::GetSlotNode(int slot) const {
 int32_t RunParamMonitor::Value(int slot, int item) const {
     if (!IsMonitorSlot(slot) || item < 0 || item >= kMonitorSlots) return 0;
     std::lock_guard guard(lock_);
-    return slots_[slot].value[item];
+    return slots_[slot].reading[item].value;
 }
 
-uint64_t RunParamMonitor::ReplyCount(int slot) const {
-    if (!IsMonitorSlot(slot)) return 0;
+QuantityReading RunParamMonitor::Reading(int slot, int item) const {
+    if (!IsMonitorSlot(slot) || item < 0 || item >= kMonitorSlots) return {};
     std::lock_guard guard(lock_);
-    return slots_[slot].replies;
+    return slots_[slot].reading[item];
+}
+
+std::string RunParamMonitor::ReadingText(int slot, int item) const {
+    if (!IsMonitorSlot(slot) || item < kMonitorNodeRows || item >= RowCount()) return {};
+    const QuantityReading reading = Reading(slot, item);
+    const int node = GetSlotNode(slot);
+    if (node == 0 || !nodes_.IsPresent(node) || !reading.Fresh()) return {};
+    return MonitorValueText(table_.GetRatio(item), reading.value);
 }
 
 int RunParamMonitor::ReadTasks(int slot) const {
@@ -99,10 +126,14 @@ void RunParamMonitor::FollowSelection() {
             changed[s] = true;
             RemoveTasks(s);
             std::lock_guard guard(lock_);
-            slots_[s].node = want[s];
-            slots_[s].value.fill(0);
-            slots_[s].replies = 0;
-            MarkAllLocked(slots_[s]);
+            MonitorSlot& bound = slots_[s];
+            bound.node = want[s];
+            bound.reading.fill(QuantityReading{});
+            bound.refusedInBlock.reset();
+            bound.askAlone.reset();
+            bound.askedAlone = -1;
+            ++bound.binding;
+            MarkAllLocked(bound);
         }
         for (int s = 0; s < 2; ++s) {
             if (changed[s] && want[s] != 0) AddTasks(s);
@@ -116,36 +147,44 @@ void RunParamMonitor::FollowSelection() {
 void RunParamMonitor::AddTasks(int slot) {
     MonitorSlot& bound = slots_[slot];
     const int node = bound.node;
-    for (int item = 0; item < RowCount(); ++item) {
-        const int32_t address = table_.GetAddress(item);
-        const uint32_t rate = nodes_.GetRefreshRate(node, item);
-        if (address < 0 || rate == 0 || rate >= kRefreshRateCount) continue;
-        const uint32_t period = kRefreshRatePeriodsMs[rate];
-        const Completion done =
-            Bind<&RunParamMonitor::OnMonitorReply>(*this, ReplyContext{static_cast<int16_t>(item)});
-        if (engine_.AddPeriodicTask(TaskClass::Monitor, node, kFunctionRead, address, done,
-                                    period) == 0) {
-            bound.readPeriod[item] = period;
-        }
-    }
+    for (int item = 0; item < RowCount(); ++item)
+        AddItemTask(slot, item);
     const Completion typeCheck =
         Bind<&RunParamMonitor::OnMonitorReply>(*this, ReplyContext{kTypeCheckItem});
     bound.typeWatch = engine_.AddPeriodicTask(TaskClass::Monitor, node, kFunctionRead,
                                               reg::kTypeCode, typeCheck, kTypeWatchPeriodMs) == 0;
 }
 
+// A quantity the drive refused alone is not asked again while the slot is bound.
+void RunParamMonitor::AddItemTask(int slot, int item) {
+    MonitorSlot& bound = slots_[slot];
+    const int32_t address = table_.GetAddress(item);
+    const uint32_t rate = nodes_.GetRefreshRate(bound.node, item);
+    if (address < 0 || rate == 0 || rate >= kRefreshRateCount || bound.readPeriod[item] != 0 ||
+        Reading(slot, item).refused) {
+        return;
+    }
+    const uint32_t period = kRefreshRatePeriodsMs[rate];
+    const Completion done =
+        Bind<&RunParamMonitor::OnMonitorReply>(*this, ReplyContext{static_cast<int16_t>(item)});
+    if (engine_.AddPeriodicTask(TaskClass::Monitor, bound.node, kFunctionRead, address, done,
+                                period) == 0) {
+        bound.readPeriod[item] = period;
+    }
+}
+
 void RunParamMonitor::RemoveTasks(int slot) {
     MonitorSlot& bound = slots_[slot];
     const int node = bound.node;
-    constexpr TaskCallback callback = CallbackOf<&RunParamMonitor::OnMonitorReply>();
+    const TaskOwner owner = OwnerOf<&RunParamMonitor::OnMonitorReply>(*this);
     for (int item = 0; item < kMonitorSlots; ++item) {
         if (bound.readPeriod[item] == 0) continue;
-        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, table_.GetAddress(item),
-                           callback, bound.readPeriod[item]);
+        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, table_.GetAddress(item), owner,
+                           bound.readPeriod[item]);
         bound.readPeriod[item] = 0;
     }
     if (bound.typeWatch) {
-        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, reg::kTypeCode, callback,
+        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, reg::kTypeCode, owner,
                            kTypeWatchPeriodMs);
         bound.typeWatch = false;
     }
@@ -153,11 +192,54 @@ void RunParamMonitor::RemoveTasks(int slot) {
 
 void RunParamMonitor::RestartMonitoring() {
     for (int s = 0; s < 2; ++s) {
-        if (slots_[s].node == 0) continue;
-        // Going off-line removed the tasks; whatever is left is not added twice.
+        MonitorSlot& bound = slots_[s];
+        if (bound.node == 0) continue;
+        // Going off-line removed the tasks, a lone read on its way too; whatever is left is
+        // not added twice.
         RemoveTasks(s);
+        {
+            std::lock_guard guard(lock_);
+            MarkStaleLocked(bound, kNotReadYet, false);
+            bound.refusedInBlock.reset();
+            ++bound.binding;
+        }
+        bound.askAlone.reset();
+        bound.askedAlone = -1;
         AddTasks(s);
     }
+    Repaint();
+}
+
+void RunParamMonitor::LineClosed() {
+    {
+        std::lock_guard guard(lock_);
+        for (MonitorSlot& slot : slots_) {
+            if (slot.node != 0) MarkStaleLocked(slot, kLineClosed, true);
+        }
+    }
+    Repaint();
+}
+
+void RunParamMonitor::NodeDropped(int node) {
+    {
+        std::lock_guard guard(lock_);
+        MonitorSlot* bound = SlotOfLocked(node);
+        if (bound == nullptr) return;
+        // The engine drops a node after time-outs in a row.
+        MarkStaleLocked(*bound, result::kTimeout, true);
+    }
+    RepaintSoon();
+}
+
+void RunParamMonitor::MarkStaleLocked(MonitorSlot& slot, int32_t why, bool readEnded) {
+    for (int item = kMonitorNodeRows; item < RowCount(); ++item) {
+        QuantityReading& reading = slot.reading[static_cast<size_t>(item)];
+        if (reading.refused) continue;
+        reading.result = why;
+        reading.outcomes += readEnded ? 1 : 0;
+    }
+    // The node's rows too: its on-line state follows the line.
+    MarkAllLocked(slot);
 }
 
 void RunParamMonitor::SuspendMonitoring() {
@@ -176,27 +258,23 @@ void RunParamMonitor::SetItemRate(int slot, int item, uint32_t rate) {
     MonitorSlot& bound = slots_[slot];
     const int node = bound.node;
     if (node == 0) return;
-    const int32_t address = table_.GetAddress(item);
     if (bound.readPeriod[item] != 0) {
-        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, address,
-                           CallbackOf<&RunParamMonitor::OnMonitorReply>(), bound.readPeriod[item]);
+        engine_.DeleteTask(TaskClass::Monitor, node, kFunctionRead, table_.GetAddress(item),
+                           OwnerOf<&RunParamMonitor::OnMonitorReply>(*this),
+                           bound.readPeriod[item]);
         bound.readPeriod[item] = 0;
     }
     nodes_.SetRefreshRate(node, item, rate);
-    if (rate == 0 || address < 0) return;
-    const uint32_t period = kRefreshRatePeriodsMs[rate];
-    const Completion done =
-        Bind<&RunParamMonitor::OnMonitorReply>(*this, ReplyContext{static_cast<int16_t>(item)});
-    if (engine_.AddPeriodicTask(TaskClass::Monitor, node, kFunctionRead, address, done, period) ==
-        0) {
-        bound.readPeriod[item] = period;
-    }
+    // An item waiting to be asked alone gets its periodic read back with the answer.
+    if (!bound.askAlone.test(static_cast<size_t>(item))) AddItemTask(slot, item);
 }
 
 void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& reply) {
-    if (!reply.Ok()) return;
+    // A removed task says nothing of the drive.
+    if (reply.Deleted()) return;
     const int node = reply.node;
     if (context.item == kTypeCheckItem) {
+        if (!reply.Ok()) return;
         const uint32_t type = DriveTypeFromCode(static_cast<uint16_t>(reply.value));
         if (type == kNoDriveType || type == nodes_.GetDriveType(node)) return;
         nodes_.SetDriveType(node, type);
@@ -212,28 +290,146 @@ void RunParamMonitor::OnMonitorReply(const ReplyContext& context, const Reply& r
         });
         return;
     }
-    if (context.item < 0 || context.item >= kMonitorSlots) return;
-    // Only a status the drive can report: 0 would mark the node as gone.
-    const bool statusChanged = reply.reg == reg::kRunStatus && IsValidRunStatus(reply.value) &&
-                               nodes_.GetStatus(node) != static_cast<uint32_t>(reply.value);
-    if (statusChanged) nodes_.SetStatus(node, static_cast<uint32_t>(reply.value));
+    const int item = context.item;
+    if (item < 0 || item >= kMonitorSlots) return;
+    const bool statusChanged = StoreStatus(reply);
+    bool changed = false;
+    bool split = false;
     {
         std::lock_guard guard(lock_);
-        MonitorSlot* bound = slots_[0].node == node   ? &slots_[0]
-                             : slots_[1].node == node ? &slots_[1]
-                                                      : nullptr;
+        MonitorSlot* bound = SlotOfLocked(node);
         if (bound == nullptr) return;
-        ++bound->replies;
-        const int32_t value = MonitorStoredValue(table_.GetRatio(context.item), reply.value);
-        if (bound->value[context.item] == value && !statusChanged) return;
-        bound->value[context.item] = value;
-        bound->changed.set(static_cast<size_t>(context.item));
-        // The node's rows show its status.
-        for (int row = 0; statusChanged && row < kMonitorNodeRows; ++row)
-            bound->changed.set(static_cast<size_t>(row));
+        if (IsException(reply.result)) {
+            // The drive refused the block this read was merged into. Asked alone, the item
+            // gets its own answer: until then its read has not ended.
+            split = bound->refusedInBlock.none();
+            bound->refusedInBlock.set(static_cast<size_t>(item));
+            QuantityReading& reading = bound->reading[static_cast<size_t>(item)];
+            changed = reading.result != reply.result;
+            reading.result = reply.result;
+            if (changed) bound->changed.set(static_cast<size_t>(item));
+        } else {
+            changed = NoteOutcomeLocked(*bound, item, reply);
+        }
+        if (statusChanged) MarkNodeRowsLocked(*bound);
     }
+    if (split) ui_.post([this] { SplitRefusedBlocks(); });
     // Nothing to paint for a value that stayed as it was.
+    if (changed || statusChanged) RepaintSoon();
+}
+
+void RunParamMonitor::OnAloneReply(const AloneContext& context, const Reply& reply) {
+    // Removed by going off-line or with its node: going on-line or binding again takes over.
+    if (reply.Deleted()) return;
+    const int node = reply.node;
+    const int item = context.item;
+    if (item < 0 || item >= kMonitorSlots) return;
+    const bool refused = IsException(reply.result);
+    const bool statusChanged = StoreStatus(reply);
+    {
+        std::lock_guard guard(lock_);
+        MonitorSlot* bound = SlotOfLocked(node);
+        if (bound == nullptr || bound->binding != context.binding) return;
+        bound->reading[static_cast<size_t>(item)].refused = refused;
+        NoteOutcomeLocked(*bound, item, reply);
+        bound->changed.set(static_cast<size_t>(item));
+        if (statusChanged) MarkNodeRowsLocked(*bound);
+    }
+    ui_.post([this, node, context, refused] { AnsweredAlone(node, context, refused); });
+    RepaintSoon();
+}
+
+bool RunParamMonitor::StoreStatus(const Reply& reply) {
+    // Only a status the drive can report: 0 would mark the node as gone.
+    if (!reply.Ok() || reply.reg != reg::kRunStatus || !IsValidRunStatus(reply.value) ||
+        nodes_.GetStatus(reply.node) == static_cast<uint32_t>(reply.value)) {
+        return false;
+    }
+    nodes_.SetStatus(reply.node, static_cast<uint32_t>(reply.value));
+    return true;
+}
+
+bool RunParamMonitor::NoteOutcomeLocked(MonitorSlot& slot, int item, const Reply& reply) {
+    QuantityReading& reading = slot.reading[static_cast<size_t>(item)];
+    ++reading.outcomes;
+    if (reply.Ok()) {
+        const int32_t value = MonitorStoredValue(table_.GetRatio(item), reply.value);
+        reading.readAt = clock_.Now();
+        if (reading.Fresh() && reading.value == value) return false;
+        reading.value = value;
+        reading.result = result::kOk;
+    } else {
+        if (reading.result == reply.result) return false;
+        reading.result = reply.result;
+    }
+    slot.changed.set(static_cast<size_t>(item));
+    return true;
+}
+
+MonitorSlot* RunParamMonitor::SlotOfLocked(int node) {
+    if (node == 0) return nullptr;
+    for (MonitorSlot& slot : slots_) {
+        if (slot.node == node) return &slot;
+    }
+    return nullptr;
+}
+
+void RunParamMonitor::RepaintSoon() {
     if (throttle_.Changed(clock_.Now())) ui_.post([this] { Repaint(); });
+}
+
+void RunParamMonitor::SplitRefusedBlocks() {
+    const TaskOwner owner = OwnerOf<&RunParamMonitor::OnMonitorReply>(*this);
+    for (int s = 0; s < 2; ++s) {
+        MonitorSlot& bound = slots_[s];
+        std::bitset<kMonitorSlots> refused;
+        {
+            std::lock_guard guard(lock_);
+            refused = bound.refusedInBlock;
+            bound.refusedInBlock.reset();
+        }
+        for (int item = kMonitorNodeRows; item < RowCount(); ++item) {
+            const auto bit = static_cast<size_t>(item);
+            if (!refused.test(bit) || bound.readPeriod[bit] == 0) continue;
+            engine_.DeleteTask(TaskClass::Monitor, bound.node, kFunctionRead,
+                               table_.GetAddress(item), owner, bound.readPeriod[bit]);
+            bound.readPeriod[bit] = 0;
+            bound.askAlone.set(bit);
+        }
+        AskNextAlone(s);
+    }
+}
+
+// One lone read at a time, so that the other slot's reads do not wait behind a whole block.
+void RunParamMonitor::AskNextAlone(int slot) {
+    MonitorSlot& bound = slots_[slot];
+    for (int item = kMonitorNodeRows; bound.askedAlone < 0 && item < RowCount(); ++item) {
+        const auto bit = static_cast<size_t>(item);
+        if (!bound.askAlone.test(bit)) continue;
+        const Completion done = Bind<&RunParamMonitor::OnAloneReply>(
+            *this, AloneContext{static_cast<int16_t>(item), bound.binding});
+        if (engine_.AddLoneRead(TaskClass::Monitor, bound.node, table_.GetAddress(item), done) ==
+            0) {
+            bound.askedAlone = item;
+        } else {
+            // Off-line: going on-line again adds its periodic read.
+            bound.askAlone.reset(bit);
+        }
+    }
+}
+
+void RunParamMonitor::AnsweredAlone(int node, const AloneContext& context, bool refused) {
+    for (int s = 0; s < 2; ++s) {
+        MonitorSlot& bound = slots_[s];
+        if (bound.node != node || bound.binding != context.binding ||
+            bound.askedAlone != context.item) {
+            continue;
+        }
+        bound.askAlone.reset(static_cast<size_t>(context.item));
+        bound.askedAlone = -1;
+        if (!refused) AddItemTask(s, context.item);
+        AskNextAlone(s);
+    }
 }
 
 void RunParamMonitor::OnTick() {
@@ -243,6 +439,11 @@ void RunParamMonitor::OnTick() {
 void RunParamMonitor::MarkAllLocked(MonitorSlot& slot) const {
     for (int item = 0; item < RowCount(); ++item)
         slot.changed.set(static_cast<size_t>(item));
+}
+
+void RunParamMonitor::MarkNodeRowsLocked(MonitorSlot& slot) const {
+    for (int row = 0; row < kMonitorNodeRows; ++row)
+        slot.changed.set(static_cast<size_t>(row));
 }
 
 void RunParamMonitor::Repaint() {
@@ -273,20 +474,32 @@ std::string RunParamMonitor::CellText(int row, int column) const {
         }
         case 2:
         case 3: {
-            int node = 0;
-            int32_t value = 0;
-            {
-                std::lock_guard guard(lock_);
-                node = slots_[column - 2].node;
-                value = slots_[column - 2].value[row];
+            const int slot = column - 2;
+            const int node = GetSlotNode(slot);
+            if (row < kMonitorNodeRows) {
+                // On-line is the line's state, whatever the drive said last.
+                if (row == kOnlineRow && nodes_.IsPresent(node) && !engine_.CommOpen())
+                    return "离线";
+                return NodeSummaryText(nodes_, node, row);
             }
-            if (row < kMonitorNodeRows) return NodeSummaryText(nodes_, node, row);
             if (node == 0 || !nodes_.IsPresent(node)) return {};
-            return MonitorValueText(table_.GetRatio(row), value);
+            const std::string text = ReadingText(slot, row);
+            return text.empty() ? kNoReading : text;
         }
         default:
             return {};
     }
+}
+
+bool RunParamMonitor::CellGreyed(int row, int column) const {
+    if ((column != 2 && column != 3) || row < kMonitorNodeRows || row >= RowCount()) return false;
+    const int node = GetSlotNode(column - 2);
+    return node != 0 && nodes_.IsPresent(node) && !Reading(column - 2, row).Fresh();
+}
+
+std::string RunParamMonitor::CellTip(int row, int column) const {
+    if (!CellGreyed(row, column)) return {};
+    return WhyNoReading(Reading(column - 2, row).result);
 }
 
 bool RunParamMonitor::OnRightClick(int column) {

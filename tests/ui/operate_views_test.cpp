@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "nodes/node_selection.h"
 #include "nodes/node_table.h"
 #include "operate/monitor_rate_setting.h"
+#include "sim/sim_bus.h"
 #include "test_app.h"
 #include "ui/operate/monitor_rate_dialog.h"
 #include "ui/operate/view_control.h"
@@ -65,9 +68,12 @@ TEST_F(OperateViews, ControlPanelFollowsTheTargetAndForwardsClicks) {
     EXPECT_EQ(ItemTexts(targets), QStringList{"所有"});
     DiscoverDrive();
     EXPECT_EQ(ItemTexts(targets), (QStringList{"所有", "1"}));
-    EXPECT_EQ(targets.currentIndex(), 0);
+    // The drive found is the target: "所有" only once chosen.
+    EXPECT_EQ(targets.currentIndex(), 1);
 
     // The target "所有" has no lock: the box undoes its own toggle.
+    targets.setCurrentIndex(0);
+    emit targets.activated(0);
     view.LockBox()->click();
     EXPECT_FALSE(view.LockBox()->isChecked());
 
@@ -119,6 +125,31 @@ TEST_F(OperateViews, MonitorShowsTheSlotsDrivesAndRepaintsInPlace) {
     EXPECT_EQ(Cell(model, 1, 2), "01");
     EXPECT_EQ(Cell(model, 1, 3), "");
     EXPECT_EQ(Cell(model, 4, 1), QString::fromStdString(app->Monitor().CellText(4, 1)));
+}
+
+// A quantity without a fresh reading is "--" in the disabled text colour, its failure as the
+// tip; one with a reading has neither.
+TEST_F(OperateViews, MonitorGreysAQuantityWithoutAReadingAndSaysWhy) {
+    CViewRunParam view(*app, ui);
+    const QAbstractItemModel& model = *view.model();
+    line->AddDrive(kViewNode, 0);
+    sim::SimFaults refusing;
+    refusing.exceptions[0x3005] = 2;
+    ASSERT_EQ(bus->SetFaults(kViewNode, refusing), 0);
+    ui.AnswerNodeRange(kViewNode, kViewNode);
+    app->Commands().OnAddNode();
+    Pump();
+    const int refused = 10;  // 0x3005
+    const QModelIndex greyed = model.index(refused, 2);
+    const QModelIndex read = model.index(refused + 1, 2);
+    EXPECT_EQ(model.data(greyed).toString(), "--");
+    EXPECT_EQ(model.data(greyed, Qt::ToolTipRole).toString(), "非法数据地址");
+    EXPECT_EQ(model.data(greyed, Qt::ForegroundRole).value<QBrush>().color(),
+              QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(model.data(read).toString(), "--");
+    EXPECT_FALSE(model.data(read, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model.data(read, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model.data(model.index(refused, 1), Qt::ForegroundRole).isValid());
 }
 
 // The menu opens only over a monitored drive's column, with "记录到文件" checked while a

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QString>
 #include <QTableView>
 
 namespace vantaro {
 
 // A list whose core gives every text: RowCount(), kColumns, ColumnHeader(c) and
-// CellText(row, c). Texts are asked for as the view paints, so a repaint shows the core's
-// state at that moment.
+// CellText(row, c), and may grey cells: CellGreyed(row, c) with CellTip(row, c). Texts are asked
+// for as the view paints, so a repaint shows the core's state at that moment.
 template <class Core>
 class CoreTableModel : public QAbstractTableModel {
   public:
@@ -23,8 +25,19 @@ class CoreTableModel : public QAbstractTableModel {
         return parent.isValid() ? 0 : Core::kColumns;
     }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
-        if (role != Qt::DisplayRole || !index.isValid()) return {};
-        return QString::fromStdString(core_.CellText(index.row(), index.column()));
+        if (!index.isValid()) return {};
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(core_.CellText(index.row(), index.column()));
+        // A core that greys some cells says why in their tip.
+        if constexpr (requires { core_.CellGreyed(0, 0); }) {
+            if (role == Qt::ForegroundRole && core_.CellGreyed(index.row(), index.column()))
+                return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+            if (role == Qt::ToolTipRole) {
+                const std::string tip = core_.CellTip(index.row(), index.column());
+                if (!tip.empty()) return QString::fromStdString(tip);
+            }
+        }
+        return {};
     }
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override {
@@ -35,14 +48,15 @@ class CoreTableModel : public QAbstractTableModel {
     // One cell repaints; alone, so that the view paints no more than its rectangle.
     void RepaintCell(int row, int column) {
         const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell, {Qt::DisplayRole});
+        emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
     }
 
     // The columns from `first` on repaint; rows and selection stay.
     void RepaintColumns(int first) {
         const int rows = rowCount();
         if (rows == 0) return;
-        emit dataChanged(index(0, first), index(rows - 1, Core::kColumns - 1), {Qt::DisplayRole});
+        emit dataChanged(index(0, first), index(rows - 1, Core::kColumns - 1),
+                         {Qt::DisplayRole, Qt::ForegroundRole, Qt::ToolTipRole});
     }
 
   private:
