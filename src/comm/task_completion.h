@@ -105,10 +105,19 @@ Completion Bind(Owner& owner) {
             reinterpret_cast<uintptr_t>(static_cast<typename Traits::OwnerType*>(&owner)), 0};
 }
 
-// The callback of every completion bound to Handler: what DeleteTask matches.
-template <auto Handler>
-constexpr TaskCallback CallbackOf() {
-    return &completion_detail::Call<Handler>;
+// Whose tasks they are: the handler's callback and the owner it is bound to. DeleteTask
+// matches both, as two owners of one class share the callback.
+struct TaskOwner {
+    TaskCallback callback = nullptr;
+    uintptr_t owner = 0;
+};
+
+// The owner of every completion Bind<Handler>(owner, ...) makes, whatever its context.
+template <auto Handler, class Owner>
+TaskOwner OwnerOf(Owner& owner) {
+    using Traits = completion_detail::HandlerOf<decltype(Handler)>;
+    return {&completion_detail::Call<Handler>,
+            reinterpret_cast<uintptr_t>(static_cast<typename Traits::OwnerType*>(&owner))};
 }
 
 }  // namespace vantaro

@@ -84,12 +84,30 @@ int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg, con
     return QueueTask(task);
 }
 
+int TaskScheduler::AddLoneRead(TaskClass taskClass, int node, int reg, const Completion& done) {
+    if (!ValidAdd(taskClass, node, done)) return -1;
+    std::lock_guard lock(taskLock_);
+    CommTask* task = NewRecord(taskClass);
+    if (task == nullptr) return -1;
+    task->node = static_cast<uint8_t>(node);
+    task->function = 3;
+    task->reg = static_cast<uint16_t>(reg);
+    task->callback = done.callback;
+    task->context1 = done.context1;
+    task->context2 = done.context2;
+    task->alone = true;
+    return QueueTask(task);
+}
+
 int TaskScheduler::AddRange(TaskClass taskClass, int node, int function, int firstReg, int count,
                             const Completion& done, int32_t value) {
-    count &= 0xFF;
-    if (!IsTaskClass(taskClass)) return -1;
+    // A range of no task, or of more than a class holds, is refused outright: a caller that
+    // counts the replies of its range would otherwise wait for ones that never come. Checked
+    // before anything is added, so that a refused range leaves nothing queued.
+    if (!ValidAdd(taskClass, node, done) || !ValidFunction(function)) return -1;
     std::lock_guard lock(taskLock_);
     TaskPool& pool = PoolOf(taskClass);
+    if (count < 1 || count >= pool.capacity) return -1;
     // A completion that queues the next block of its chain finds the tasks of the block just
     // answered still counted: they are reclaimed first.
     if (pool.count + count >= pool.capacity) CompactPool(pool);
@@ -191,7 +209,7 @@ void TaskScheduler::RemoveWithFinalCall(CommTask* task) {
 }
 
 int TaskScheduler::Delete(TaskClass taskClass, int node, int function, int reg,
-                          TaskCallback callback, uint32_t period) {
+                          const TaskOwner& owner, uint32_t period) {
     if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
     TaskPool& pool = PoolOf(taskClass);
@@ -200,8 +218,8 @@ int TaskScheduler::Delete(TaskClass taskClass, int node, int function, int reg,
         CommTask& record = pool.records[i];
         // Finished records and those another remover holds are no longer the caller's task.
         if (record.inUse && record.deleted != kTaskDeleted && record.node == node &&
-            record.function == function && record.reg == reg && record.callback == callback &&
-            record.period == period) {
+            record.function == function && record.reg == reg && record.callback == owner.callback &&
+            record.context1 == owner.owner && record.period == period) {
             found = &record;
         }
     }
@@ -235,6 +253,29 @@ int TaskScheduler::Cancel(TaskClass taskClass) {
     --pool.busy;
     CompactPool(pool);
     return 0;
+}
+
+void TaskScheduler::CancelOneShot() {
+    std::lock_guard lock(taskLock_);
+    for (TaskPool& pool : pools_) {
+        for (int i = 0; i < pool.capacity; ++i) {
+            CommTask& record = pool.records[i];
+            if (!record.inUse || record.period != 0 || record.Finished() || record.removalPending) {
+                continue;
+            }
+            record.deleted = kTaskDeleted;
+            record.removalPending = true;
+        }
+        ++pool.busy;
+        for (int i = 0; i < pool.capacity; ++i) {
+            CommTask& record = pool.records[i];
+            if (record.inUse && record.removalPending && record.period == 0) {
+                RemoveWithFinalCall(&record);
+            }
+        }
+        --pool.busy;
+        CompactPool(pool);
+    }
 }
 
 int TaskScheduler::Suspend(TaskClass taskClass) {

@@ -50,17 +50,24 @@ class TaskScheduler {
     // 0, or -1 when refused: a bad class, node, function or completion, a full class.
     int Add(TaskClass taskClass, int node, int function, int reg, const Completion& done,
             int32_t value);
+    // A one-shot read of one register that is never merged with its neighbours: a register
+    // a drive may refuse is asked without the good ones around it.
+    int AddLoneRead(TaskClass taskClass, int node, int reg, const Completion& done);
     // count tasks for registers firstReg on, all queued under one hold of the lock so that
     // the communication thread never starts on half a block; one record always stays free.
+    // A count below 1 is refused, and a refused range queues nothing.
     int AddRange(TaskClass taskClass, int node, int function, int firstReg, int count,
                  const Completion& done, int32_t value);
     // A read repeated every period ms (at least 45); its first read is ready at once.
     int AddPeriodic(TaskClass taskClass, int node, int function, int reg, const Completion& done,
                     uint32_t period);
     // Not from a completion on the communication thread: these wait for running tasks.
-    int Delete(TaskClass taskClass, int node, int function, int reg, TaskCallback callback,
+    int Delete(TaskClass taskClass, int node, int function, int reg, const TaskOwner& owner,
                uint32_t period);
     int Cancel(TaskClass taskClass);
+    // Ends every one-shot task of every class with result 0x8C, as Cancel does; periodic tasks
+    // stay where they are.
+    void CancelOneShot();
     int Suspend(TaskClass taskClass);
     int Resume(TaskClass taskClass);
     int32_t Count(TaskClass taskClass);

@@ -60,19 +60,24 @@ TEST(BoundCompletion, ReachesItsOwnerWithItsContextAndTheReply) {
     EXPECT_EQ(b.blocks[0].reply.value, -1);
 }
 
-TEST(BoundCompletion, WithoutAContextAndMatchedByItsHandler) {
+TEST(BoundCompletion, WithoutAContextAndMatchedByItsHandlerAndOwner) {
     Owner owner;
     const Completion done = Bind<&Owner::OnPlain>(owner);
     Complete(done, 1, 3, 0x1001, 0, result::kDeleted);
     ASSERT_EQ(owner.plain.size(), 1u);
     EXPECT_TRUE(owner.plain[0].Deleted());
 
-    // A delete names the handler: the same one whatever the owner or context, and another
-    // handler's never.
+    // A delete names the handler and its owner, whatever the context: another owner of the
+    // same handler, or another handler of the same owner, is someone else.
+    const auto names = [](const TaskOwner& who, const Completion& task) {
+        return who.callback == task.callback && who.owner == task.context1;
+    };
     Owner other;
-    EXPECT_EQ(done.callback, CallbackOf<&Owner::OnPlain>());
-    EXPECT_EQ(Bind<&Owner::OnPlain>(other).callback, CallbackOf<&Owner::OnPlain>());
-    EXPECT_NE(Bind<&Owner::OnBlock>(owner, Owner::Block{}).callback, CallbackOf<&Owner::OnPlain>());
+    const TaskOwner blocks = OwnerOf<&Owner::OnBlock>(owner);
+    EXPECT_TRUE(names(OwnerOf<&Owner::OnPlain>(owner), done));
+    EXPECT_TRUE(names(blocks, Bind<&Owner::OnBlock>(owner, Owner::Block{1, 2, 3})));
+    EXPECT_FALSE(names(OwnerOf<&Owner::OnPlain>(other), done));
+    EXPECT_FALSE(names(blocks, done));
 }
 
 }  // namespace

@@ -87,6 +87,23 @@ TEST_F(TaskEngine, TasksOnOneRegisterShareIt) {
     EXPECT_EQ(recorder.Calls()[1].value, 0x2000);
 }
 
+// A lone read is asked by itself, wherever it stands among ready neighbours, and those still
+// share their requests as before; periodic neighbours too.
+TEST_F(TaskEngine, LoneReadIsNeverMerged) {
+    Read(TaskClass::Page, 1, 0x3004);
+    ASSERT_EQ(engine->AddLoneRead(TaskClass::Monitor, 1, 0x3005, recorder.Tagged()), 0);
+    Read(TaskClass::Page, 1, 0x3006);
+    ASSERT_EQ(engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x3007, recorder.Tagged(), 1000),
+              0);
+    Drain();
+    EXPECT_EQ(requests,
+              (std::vector<Request>{{1, 3, 0x3004, 1}, {1, 3, 0x3005, 1}, {1, 3, 0x3006, 2}}));
+    ASSERT_EQ(recorder.Calls().size(), 4u);
+    EXPECT_EQ(recorder.Calls()[1].reg, 0x3005);
+    EXPECT_EQ(recorder.Calls()[1].value, 0x3005);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 1);  // the periodic read stays
+}
+
 TEST_F(TaskEngine, WriteOvertakesQueuedReads) {
     Read(TaskClass::Page, 1, 0x0100);
     Read(TaskClass::Page, 2, 0x0100);
@@ -105,6 +122,19 @@ TEST_F(TaskEngine, RangeKeepsOneRecordFree) {
     EXPECT_EQ(engine->PoolCount(TaskClass::Commands), 0);
     EXPECT_EQ(range(19), 0);
     EXPECT_EQ(engine->PoolCount(TaskClass::Commands), 19);
+}
+
+// Only the low 8 bits of the count were once used: 0 and 256 queued nothing and said yes, and a
+// caller counting the replies of its range waited for ever.
+TEST_F(TaskEngine, RangeOfNoTaskOrBeyondAnyClassIsRefused) {
+    for (int count : {0, 256, 257, -1}) {
+        EXPECT_EQ(engine->AddTaskRange(TaskClass::Monitor, 1, 3, 0, count, recorder.Tagged(), 0),
+                  -1)
+            << count;
+    }
+    EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 0);
+    Drain();
+    EXPECT_TRUE(requests.empty());
 }
 
 TEST_F(TaskEngine, RefusedAdds) {
@@ -195,14 +225,27 @@ TEST_F(TaskEngine, ClosingTheChannelDeletesEveryTask) {
 TEST_F(TaskEngine, DeleteFindsTheLiveTaskAndCallsItOnce) {
     engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Tagged(7), 500);
     Drain();
-    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500),
-              0);
-    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, TaskRecorder::Callback(), 500),
-              -1);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Owner(), 500), 0);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Owner(), 500), -1);
     ASSERT_EQ(recorder.Calls().size(), 2u);
     EXPECT_EQ(recorder.Calls()[1].result, result::kDeleted);
     EXPECT_EQ(recorder.Calls()[1].tag, 7u);
     EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 0);
+}
+
+// Two owners with the same handler on the same register: each removes its own task only.
+TEST_F(TaskEngine, DeleteRemovesOnlyTheNamedOwnersTask) {
+    TaskRecorder other;
+    engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, recorder.Tagged(1), 500);
+    engine->AddPeriodicTask(TaskClass::Monitor, 1, 3, 0x1001, other.Tagged(2), 500);
+    Drain();
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, other.Owner(), 500), 0);
+    EXPECT_EQ(engine->DeleteTask(TaskClass::Monitor, 1, 3, 0x1001, other.Owner(), 500), -1);
+    ASSERT_EQ(other.Calls().size(), 2u);
+    EXPECT_EQ(other.Calls()[1].result, result::kDeleted);
+    ASSERT_EQ(recorder.Calls().size(), 1u);
+    EXPECT_EQ(recorder.Calls()[0].result, result::kOk);
+    EXPECT_EQ(engine->PoolCount(TaskClass::Monitor), 1);
 }
 
 TEST_F(TaskEngine, ParameterWriteWithoutStoringSetsBitFifteen) {

@@ -21,7 +21,8 @@ class TaskRecorder {
     };
 
     Completion Tagged(uint32_t tag = 0) { return Bind<&TaskRecorder::Record>(*this, tag); }
-    static constexpr TaskCallback Callback() { return CallbackOf<&TaskRecorder::Record>(); }
+    // Whose tasks Tagged() makes: what DeleteTask names.
+    TaskOwner Owner() { return OwnerOf<&TaskRecorder::Record>(*this); }
 
     std::vector<Call> Calls() const {
         std::lock_guard lock(mutex_);
