@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/comm_settings.h"
 #include "comm/port_map.h"
 #include "comm/posix_serial_port.h"
 #include "config/workbook_path.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vantaro [--simulate] [--port COMn=PATH]... [--workbook PATH]\n"
     "  --help            print this and exit\n"
-    "  --simulate        start the simulated drive bus and put COM1 on it\n"
+    "  --simulate        start the simulated drive bus in the framing and speed of 通讯设置\n"
+    "                    and put COM1 on it\n"
     "  --port COMn=PATH  open PATH for the port COMn (COM1..COM4) in this run only\n"
     "                    (default: the device last chosen in 通讯设置, else /dev/ttyS0..3)\n"
     "  --workbook PATH   the configuration workbook (default: ZENTRA参数配置表.xls here,\n"
@@ -112,8 +114,16 @@ int Main(int argc, char** argv) {
         stored.ports.Override(assignment);
     std::unique_ptr<sim::SimBus> bus;
     if (args.simulate) {
-        bus = sim::StartSimulatedLine(workbook, ui, stdout);
+        // The drives serve the framing and speed the tool starts with: the remembered settings
+        // stay as the person left them, and the drives are found all the same.
+        const CommSettings& tool = stored.settings;
+        bus = sim::StartSimulatedLine(
+            workbook, ui, stdout,
+            sim::LineLikeTool(tool.ByteMode, BaudRate(tool.BaudIndex),
+                              ParityLetter(tool.ParityIndex), tool.EchoMode == kEchoRemoved));
         if (!bus) return 1;
+        std::printf("  the drives use the tool's framing and speed, as last chosen in 通讯设置\n");
+        std::fflush(stdout);
         stored.ports.Set(0, bus->DevicePath());
         // A port chosen in an earlier run would miss the simulated bus.
         stored.settings.PortIndex = 0;

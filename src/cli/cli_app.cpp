@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include <cstdio>
+
 #include "comm/posix_serial_port.h"
 #include "sim/simulated_line.h"
 
@@ -16,15 +18,21 @@ std::unique_ptr<CliApp> CliApp::Start(const LineOptions& line, const std::string
     std::unique_ptr<CliApp> cli(new CliApp);
     cli->ports_.Set(0, line.device);
     if (line.simulate) {
-        sim::SimLineOptions options;
-        options.framing = static_cast<sim::SimFraming>(line.settings.ByteMode);
-        cli->bus_ = sim::StartSimulatedLine(workbook, ui, stderr, options);
+        cli->bus_ = sim::StartSimulatedLine(workbook, ui, stderr, SimulatedLineFor(line));
         if (!cli->bus_) return nullptr;
         cli->ports_.Set(0, cli->bus_->DevicePath());
     }
     cli->app_ = std::make_unique<AppContext>(std::move(tables), cli->ports_, ui,
                                              std::make_unique<PosixSerialPort>(), cli->clock_);
     cli->app_->Settings().Store(line.settings);
+    if (!line.logPath.empty()) {
+        cli->fileLog_ = std::make_unique<CliFrameLog>();
+        if (const std::string problem = cli->fileLog_->Open(line.logPath); !problem.empty()) {
+            std::fprintf(stderr, "vantaro-cli: %s\n", problem.c_str());
+            return nullptr;
+        }
+        cli->app_->Engine().SetFrameLogHook(CliFrameLog::Write, cli->fileLog_.get());
+    }
     if (!cli->app_->Start()) return nullptr;
     return cli;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_line.h"
+#include "cli/cli_log.h"
 #include "cli/cli_ui.h"
 #include "comm/clock.h"
 #include "comm/port_map.h"
@@ -30,6 +31,8 @@ class CliApp {
   private:
     CliApp() = default;
 
+    // With --log; it outlives the engine, whose thread writes to it.
+    std::unique_ptr<CliFrameLog> fileLog_;
     std::unique_ptr<sim::SimBus> bus_;
     PortMap ports_;
     SystemClock clock_;

@@ -1,5 +1,7 @@
 #include "cli/cli_line.h"
 
+#include "cli/cli_log.h"
+
 namespace vantaro {
 
 namespace {
@@ -17,13 +19,19 @@ std::optional<int32_t> IndexOf(const std::string& value,
 }  // namespace
 
 std::vector<std::string> LineOptionNames(std::vector<std::string> more) {
-    more.insert(more.end(), {"device", "baud", "parity", "mode"});
+    more.insert(more.end(), {"device", "baud", "parity", "mode", "log"});
     return more;
 }
 
 std::vector<std::string> LineFlagNames(std::vector<std::string> more) {
     more.insert(more.end(), {"simulate", "echo", "fast"});
     return more;
+}
+
+sim::SimLineOptions SimulatedLineFor(const LineOptions& line) {
+    const CommSettings& settings = line.settings;
+    return sim::LineLikeTool(settings.ByteMode, BaudRate(settings.BaudIndex),
+                             ParityLetter(settings.ParityIndex), settings.EchoMode == kEchoRemoved);
 }
 
 std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& args,
@@ -49,6 +57,12 @@ std::optional<int> ParseLineOptions(const CliCommand& command, const CliArgs& ar
     out.settings.ByteMode = *mode;
     if (args.Positional().size() > positional) {
         return UsageError(command, "unexpected argument " + args.Positional()[positional]);
+    }
+    out.logPath = args.Get("log").value_or("");
+    if (args.Has("log")) {
+        if (const std::string problem = LogFileProblem(out.logPath); !problem.empty()) {
+            return UsageError(command, problem);
+        }
     }
     return std::nullopt;
 }

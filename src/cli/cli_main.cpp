@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kLineOptions =
     "[--baud 38400|19200|9600|4800|2400|1200] [--parity N|O|E] [--mode rtu|ascii7|ascii8] "
-    "[--echo] [--fast]";
+    "[--echo] [--fast] [--log FILE]";
 
 const CliCommand kCommands[] = {
     {"read", "read (--device PATH | --simulate) --node N --register R [--count C]", RunRead},
@@ -29,7 +29,8 @@ const CliCommand kCommands[] = {
      "[--workbook PATH]",
      RunMonitor},
     {"run",
-     "run (--device PATH | --simulate) --node N [--workbook PATH] forward|reverse|jog-forward|"
+     "run (--device PATH | --simulate) (--node N | --all) [--workbook PATH] "
+     "forward|reverse|jog-forward|"
      "jog-reverse|jog-stop|ramp-stop|coast-stop|reset|setpoint V",
      RunRun},
     {"show-file", "show-file FILE [--workbook PATH] [--csv]", RunShowFile},
@@ -45,12 +46,15 @@ void PrintHelp(std::FILE* out) {
                  "\nline options of read, write, scan, upload, download, monitor and run: %s\n"
                  "  (defaults: 19200 baud, even parity, RTU; --echo drops the echo of an adapter\n"
                  "  that hands back what it sends; --fast ends a reply as soon as its expected\n"
-                 "  length has come, with a shorter quiet time after it)\n"
+                 "  length has come, with a shorter quiet time after it; --log writes every frame\n"
+                 "  of the run to FILE as the window's log file does, the password hidden)\n"
                  "numbers are decimal or 0x hexadecimal; --password-stdin of upload and download\n"
-                 "reads the drive's password from the first line of standard input\n"
+                 "reads the drive's password (0 to 65535) from the first line of standard input;\n"
+                 "  an empty or invalid line is refused before anything is sent\n"
                  "monitor: --rate is a refresh rate's text (1秒 by default; 10秒 5秒 2秒 1/2秒\n"
                  "  1/4秒 1/5秒), --count the rounds before it stops (Ctrl-C stops it too)\n"
-                 "run: --node 0 sends to every drive at once; setpoint V is -10000 to 10000\n",
+                 "run: --all sends to every drive at once (a broadcast: no drive answers);\n"
+                 "  --node 0 alone is refused; setpoint V is -10000 to 10000\n",
                  kLineOptions);
 }
 

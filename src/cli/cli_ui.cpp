@@ -30,6 +30,7 @@ void CliUi::status(const std::string& text) {
 bool CliUi::ask(const std::string& text) {
     if (EndsWith(text, "是否要设置在线状态?")) return true;
     if (text.find("锁定") != std::string::npos) return answers_.password.has_value();
+    if (text.rfind("将向所有变频器发送", 0) == 0 && answers_.toEveryDrive) return true;
     std::fprintf(stderr, "%s\n", text.c_str());
     return false;
 }

@@ -27,13 +27,16 @@ class CliUi : public Ui {
         std::optional<std::string> openFileName;
         // The values the selection dialog chooses, of those it offers.
         std::vector<uint32_t> selection;
+        // The command was told to go to every drive at once.
+        bool toEveryDrive = false;
     };
 
     explicit CliUi(Answers answers);
 
     void message(const std::string& text) override;
     void status(const std::string& text) override;
-    // Going on-line, yes; unlocking a drive, when a password was given; anything else, no.
+    // Going on-line, yes; unlocking a drive, when a password was given; a command to every
+    // drive, when the command line said so; anything else, no.
     bool ask(const std::string& text) override;
     void post(std::function<void()> fn) override;
     bool askNodeRange(NodeRange& range) override;

@@ -85,13 +85,20 @@ int SendSetpoint(CliApp& cli, CliUi& ui, int node, const std::string& value) {
 int RunRun(const std::vector<std::string>& words) {
     const CliCommand& command = FindCommand("run");
     CliArgs args;
-    if (!args.Parse(words, LineOptionNames({"node", "workbook"}), LineFlagNames())) {
+    if (!args.Parse(words, LineOptionNames({"node", "workbook"}), LineFlagNames({"all"}))) {
         return UsageError(command, args.Error());
     }
     DriveOptions options;
     if (auto status = ParseLineOptions(command, args, options.line, 2)) return *status;
-    const auto node = ParseNumber(args.Get("node").value_or(""), 0, 247);
-    if (!node) return UsageError(command, "--node must be 0 (every drive) to 247");
+    // Every drive at once is asked for by name, never by an address of 0 alone: a script whose
+    // variable came out empty or 0 must not start every machine on the line.
+    const bool all = args.Has("all");
+    const auto node = ParseNumber(args.Get("node").value_or(all ? "0" : ""), 0, 247);
+    if (!node) return UsageError(command, "--node must be 1 to 247, or --all for every drive");
+    if (*node == 0 && !all) return UsageError(command, "--node 0 is every drive: add --all");
+    if (*node != 0 && all) {
+        return UsageError(command, "--all is every drive, not node " + *args.Get("node"));
+    }
     options.address = static_cast<int>(*node);
 
     const std::vector<std::string>& positional = args.Positional();
@@ -110,6 +117,7 @@ int RunRun(const std::vector<std::string>& words) {
 
     CliUi::Answers answers;
     answers.nodeRange = NodeRange{options.address, options.address};
+    answers.toEveryDrive = all;
     CliUi ui(answers);
     auto cli = StartOnTarget(options, args, ui);
     if (!cli) return kExitFailed;

@@ -11,6 +11,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_line.h"
+#include "cli/cli_log.h"
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
@@ -53,13 +54,17 @@ struct Outcome {
     std::vector<std::string> sentences;
     int pending = 0;
     std::string lastFailure;
+    CliFrameLog* fileLog = nullptr;  // with --log
 };
 
 // The completions of an exchange follow its log sentences: a failed register takes the
 // failure sentence of its own exchange, cleared as the next one is sent.
-void KeepFailureSentence(void* owner, const char* text, const uint8_t*, int32_t, int32_t success,
-                         int32_t, int32_t) {
+void KeepFailureSentence(void* owner, const char* text, const uint8_t* frame, int32_t length,
+                         int32_t success, int32_t node, int32_t category) {
     auto* outcome = static_cast<Outcome*>(owner);
+    if (outcome->fileLog != nullptr) {
+        CliFrameLog::Write(outcome->fileLog, text, frame, length, success, node, category);
+    }
     std::lock_guard lock(outcome->mutex);
     if (!success) {
         outcome->lastFailure = text;
@@ -96,11 +101,19 @@ int RunOnLine(const LineRequest& request, int count, Outcome& outcome) {
     // Declared before the engine so that the bus outlives it.
     std::unique_ptr<sim::SimBus> simulated;
     if (request.line.simulate) {
-        sim::SimLineOptions line;
-        line.framing = static_cast<sim::SimFraming>(request.line.settings.ByteMode);
-        simulated = sim::StartSimulatedLine(DefaultWorkbookPath(), ui, stderr, line);
+        simulated = sim::StartSimulatedLine(DefaultWorkbookPath(), ui, stderr,
+                                            SimulatedLineFor(request.line));
         if (!simulated) return kExitFailed;
         ports.Set(0, simulated->DevicePath());
+    }
+    std::unique_ptr<CliFrameLog> fileLog;  // outlives the engine, whose thread writes to it
+    if (!request.line.logPath.empty()) {
+        fileLog = std::make_unique<CliFrameLog>();
+        if (const std::string problem = fileLog->Open(request.line.logPath); !problem.empty()) {
+            std::fprintf(stderr, "vantaro-cli: %s\n", problem.c_str());
+            return kExitFailed;
+        }
+        outcome.fileLog = fileLog.get();
     }
     SystemClock clock;
     CCommEngine engine(settings, ports, ui, std::make_unique<PosixSerialPort>(), clock);

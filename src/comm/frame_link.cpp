@@ -6,6 +6,7 @@
 
 #include "comm/ascii_link.h"
 #include "comm/checksum.h"
+#include "comm/password_frame.h"
 #include "comm/result_codes.h"
 #include "comm/rtu_link.h"
 
@@ -91,9 +92,34 @@ void FrameLink::ResetNoReply() {
     if (reports_.noReply != nullptr && !Listening()) reports_.noReply->Reset(request_.node);
 }
 
+bool FrameLink::CarriesPassword() const {
+    if (Listening()) return IsPasswordFrame(rx_, rxLength_);
+    return request_.function == kFunctionWrite && request_.startRegister == reg::kPassword;
+}
+
+FrameLink::SentenceNumber FrameLink::Shown(int value) const {
+    SentenceNumber shown;
+    if (CarriesPassword()) {
+        std::snprintf(shown.text, sizeof shown.text, "**");
+    } else {
+        std::snprintf(shown.text, sizeof shown.text, "%d", value);
+    }
+    return shown;
+}
+
 void FrameLink::VLog(bool success, const uint8_t* frame, int32_t length, const char* format,
                      va_list args) {
     if (reports_.log == nullptr) return;
+    // No byte that depends on the password leaves the link, whatever the echo looks like; an
+    // exception reply carries none and is logged as it came.
+    uint8_t blanked[kFrameBufferSize];
+    const bool exception = length > 1 && (frame[1] & 0x80) != 0;
+    if (CarriesPassword() && !exception && length > kPasswordFirstByte &&
+        length <= kFrameBufferSize) {
+        std::copy(frame, frame + length, blanked);
+        std::fill(blanked + kPasswordFirstByte, blanked + length, uint8_t{0});
+        frame = blanked;
+    }
     char text[kLogTextSize];
     std::vsnprintf(text, sizeof text, format, args);
     const bool listen = Listening();
@@ -165,8 +191,8 @@ int32_t FrameLink::DropEcho() {
         }
         if (byte != sent_[i]) {
             port_.Purge();
-            LogReceive(false, "ReciveData, echo byte [%d] is [%d], not the [%d] sent", i + 1, byte,
-                       sent_[i]);
+            LogReceive(false, "ReciveData, echo byte [%d] is [%s], not the [%s] sent", i + 1,
+                       Shown(byte).text, Shown(sent_[i]).text);
             return result::kFormat;
         }
     }
@@ -284,8 +310,8 @@ int32_t FrameLink::CheckAgainstRequest(bool rtu, int quietMs) {
         const int value = rx_[4] << 8 | rx_[5];
         if (reg != request_.startRegister || value != request_.value) {
             LogReceive(false,
-                       "ReciveData, reply echo [0x%04X]=[%d] is not the request's [0x%04X]=[%d]",
-                       reg, value, request_.startRegister, request_.value);
+                       "ReciveData, reply echo [0x%04X]=[%s] is not the request's [0x%04X]=[%s]",
+                       reg, Shown(value).text, request_.startRegister, Shown(request_.value).text);
             clock_.SleepMs(quietMs);
             return result::kFormat;
         }
@@ -335,7 +361,8 @@ int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
         }
         const uint16_t crc = Crc16(rx_, static_cast<size_t>(rxLength_ - 2));
         if (rx_[rxLength_ - 2] != (crc & 0xFF) || rx_[rxLength_ - 1] != (crc >> 8)) {
-            LogReceive(false, "ReciveData(RIU), CRC check should be [%d], not passed", crc);
+            LogReceive(false, "ReciveData(RIU), CRC check should be [%s], not passed",
+                       Shown(crc).text);
             clock_.SleepMs(quiet);
             return result::kChecksum;
         }
@@ -348,7 +375,8 @@ int32_t FrameLink::CheckReply(bool rtu, Clock::TimePoint quietFrom) {
         }
         const uint8_t lrc = Lrc(rx_, static_cast<size_t>(rxLength_ - 1));
         if (rx_[rxLength_ - 1] != lrc) {
-            LogReceive(false, "ReciveData(ASCII), LRC check should be [%d], not passed", lrc);
+            LogReceive(false, "ReciveData(ASCII), LRC check should be [%s], not passed",
+                       Shown(lrc).text);
             clock_.SleepMs(kAsciiChecksumQuietMs);
             return result::kChecksum;
         }

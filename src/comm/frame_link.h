@@ -123,6 +123,15 @@ class FrameLink : public ReplyWords {
   private:
     void VLog(bool success, const uint8_t* frame, int32_t length, const char* format, va_list args)
         __attribute__((format(printf, 5, 0)));
+    // The exchange carries the drive password: its request writes it or, listening, the frame
+    // received does.
+    bool CarriesPassword() const;
+    // A number of a log sentence, as "**" in an exchange that carries the password: a checksum
+    // or an echoed value computed from it gives the password away.
+    struct SentenceNumber {
+        char text[12];
+    };
+    SentenceNumber Shown(int value) const;
     int32_t DropEcho();
     // Reads and drops what comes until the line has been quiet for quietMs.
     void DropLateReply(int quietMs);

@@ -23,6 +23,8 @@ constexpr const char* kSetpointName = "通讯给定值";
 constexpr const char* kSetpointPrompt =
     "目前处于离线状态,不能进行设置通讯值的操作,是否要设置在线状态?";
 constexpr const char* kLockPrompt = "目前处于离线状态,不能进行设置密码的操作,是否要设置在线状态?";
+constexpr const char* kBroadcastQuestion = "将向所有变频器发送[%s]命令,确定吗?";
+constexpr const char* kSetButton = "设置";
 
 struct ButtonTexts {
     const char* noNode;
@@ -54,6 +56,12 @@ ButtonTexts TextsOf(RunButton button) {
     }
     return {"目前的监控节点不存在, 不能实施故障恢复操作",
             "目前处于离线状态,不能故障恢复,是否要设置在线状态?"};
+}
+
+// Stopping is the safe direction: a stop goes to every drive without a question.
+bool IsStop(RunCommand command) {
+    return command == RunCommand::RampStop || command == RunCommand::CoastStop ||
+           command == RunCommand::JogStop;
 }
 
 uint32_t JogStateAfter(RunCommand command) {
@@ -114,7 +122,8 @@ std::string RunControl::ItemText(int item) const {
 void RunControl::RefreshNodeList() {
     itemNodes_.assign(1, 0);
     const int node = node_.load();
-    int selected = node == 0 ? 0 : -1;
+    // "所有" moves every drive at once: it stays the target only when the person chose it.
+    int selected = node == 0 && broadcastChosen_ ? 0 : -1;
     for (int slot = 0; slot < NodeSelection::kSlots; ++slot) {
         const int address = selection_.SlotNode(slot);
         if (address < 1 || address > 254) continue;
@@ -122,8 +131,7 @@ void RunControl::RefreshNodeList() {
         if (address == node) selected = static_cast<int>(itemNodes_.size()) - 1;
     }
     if (selected < 0) {
-        const int page = selection_.PageNode();
-        node_.store(page >= 1 && page <= 254 ? page : 0);
+        node_.store(DefaultTarget());
         for (int item = 0; item < static_cast<int>(itemNodes_.size()); ++item) {
             if (itemNodes_[item] == node_.load()) selected = item;
         }
@@ -131,6 +139,12 @@ void RunControl::RefreshNodeList() {
     }
     selected_ = selected;
     Notify(kControlList | kControlLock | kControlJog);
+}
+
+int RunControl::DefaultTarget() const {
+    const int page = selection_.PageNode();
+    if (page >= 1 && page <= 254) return page;
+    return itemNodes_.size() > 1 ? itemNodes_[1] : 0;
 }
 
 void RunControl::OnSelectItem(int item) {
@@ -142,6 +156,7 @@ void RunControl::OnSelectItem(int item) {
     }
     selected_ = item;
     node_.store(itemNodes_[item]);
+    broadcastChosen_ = item == 0;
     RefreshLockBox();
     if (engine_.CommOpen() || !Listening()) ReadSetpoint();
     Notify(kControlJog | kControlList);
@@ -158,6 +173,30 @@ std::string RunControl::ForwardJogLabel() const {
 
 std::string RunControl::ReverseJogLabel() const {
     return JogState() == kJogReverse ? "点动停止" : "反转点动";
+}
+
+std::string RunControl::ButtonText(RunButton button) const {
+    switch (button) {
+        case RunButton::ForwardJog:
+            return ForwardJogLabel();
+        case RunButton::ReverseJog:
+            return ReverseJogLabel();
+        case RunButton::ForwardRun:
+            return "正转运行";
+        case RunButton::ReverseRun:
+            return "反转运行";
+        case RunButton::CoastStop:
+            return "自由停车";
+        case RunButton::RampStop:
+            return "减速停车";
+        case RunButton::Reset:
+            break;
+    }
+    return "故障恢复";
+}
+
+bool RunControl::ConfirmBroadcast(const std::string& buttonText) {
+    return node_.load() != 0 || ui_.ask(FormatText(kBroadcastQuestion, buttonText.c_str()));
 }
 
 void RunControl::OnRunButton(RunButton button) {
@@ -191,6 +230,7 @@ void RunControl::OnRunButton(RunButton button) {
         case RunButton::Reset:
             break;
     }
+    if (!IsStop(command) && !ConfirmBroadcast(ButtonText(button))) return;
     SendCommand(node_.load(), command);
 }
 
@@ -256,6 +296,7 @@ bool RunControl::OnSetSetpoint(const std::string& text) {
         ui_.message(FormatText("请输入一个介于 %d 和 %d 之间的整数。", kSetpointMin, kSetpointMax));
         return false;
     }
+    if (!ConfirmBroadcast(kSetButton)) return false;
     StartTransfer({true, static_cast<int32_t>(*value)});
     return true;
 }

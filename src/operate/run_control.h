@@ -82,6 +82,8 @@ class RunControl {
     bool SendCommand(int node, RunCommand command);
     std::string ForwardJogLabel() const;
     std::string ReverseJogLabel() const;
+    // What a run button reads now: the jog buttons follow the target's jog state.
+    std::string ButtonText(RunButton button) const;
 
     // The setpoint field.
     int32_t Setpoint() const { return setpoint_; }
@@ -112,6 +114,10 @@ class RunControl {
     };
 
     bool Listening() const;
+    // The page node, else the first monitored node: never "所有" unless chosen.
+    int DefaultTarget() const;
+    // A command to every drive is sent only once the person said yes to it.
+    bool ConfirmBroadcast(const std::string& buttonText);
     void OnRunReply(const RunContext& context, const Reply& reply);
     void StoreJogState(int node, uint32_t jogState);
     uint32_t JogState() const;
@@ -140,6 +146,7 @@ class RunControl {
     std::vector<int> itemNodes_{0};
     int selected_ = 0;
     std::atomic<int> node_{0};
+    bool broadcastChosen_ = false;
     // "所有" has no node record: the jog state of the last broadcast is kept here.
     std::atomic<uint32_t> broadcastJog_;
 

@@ -15,12 +15,22 @@ bool ParseFraming(const std::string& word, SimFraming& framing) {
     return true;
 }
 
+SimLineOptions LineLikeTool(int byteMode, int baud, char parity, bool echo) {
+    SimLineOptions options;
+    if (byteMode == 1) options.framing = SimFraming::Ascii7;
+    if (byteMode == 2) options.framing = SimFraming::Ascii8;
+    options.baud = baud;
+    options.parity = parity;
+    options.echo = echo;
+    return options;
+}
+
 std::string DescribeLine(const SimLineOptions& options) {
     const char* framing = options.framing == SimFraming::Rtu      ? "RTU"
                           : options.framing == SimFraming::Ascii7 ? "ASCII 7 bits"
                                                                   : "ASCII 8 bits";
     return std::string(framing) + ", " + std::to_string(options.baud) + " baud, parity " +
-           options.parity + (options.pace ? ", paced" : "");
+           options.parity + (options.pace ? ", paced" : "") + (options.echo ? ", echoing" : "");
 }
 
 }  // namespace vantaro::sim

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
+#include "comm/posix_serial_port.h"
 #include "engine_fixture.h"
+#include "holding_process.h"
 #include "pty_peer.h"
 #include "run_program.h"
 
@@ -86,6 +89,45 @@ TEST(CliTransaction, FailurePrintsCodeTextAndSentence) {
     EXPECT_EQ(missing.err, "打开[COM1(/dev/vantaro-none)]串口失败, 错误原因码为:0X2\n");
 }
 
+// One program per line, root too: a second one is refused before it sends anything, and
+// told who holds the line.
+TEST(CliTransaction, ReadIsRefusedWhileAnotherProgramHoldsTheLine) {
+    PtyPeer peer(false, ReadAnswer);
+    PosixSerialPort held;
+    HoldingProcess window("vantaro", [&] { return held.Open(peer.DevicePath()) == 0; });
+    ASSERT_TRUE(window.Holds());
+    const ProgramRun run = RunProgram(kCli, {"read", "--device", peer.DevicePath(), "--node", "1",
+                                             "--register", "0x1000", "--count", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "串口[COM1(" + peer.DevicePath() + ")]正被其他程序使用(vantaro, 进程 " +
+                           std::to_string(window.Pid()) + ")\n");
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(peer.Requests(), 0);
+}
+
+TEST(CliTransaction, ReadHoldsTheLineAgainstAnotherProgram) {
+    std::string path;
+    int secondOpen = 0;
+    std::optional<DeviceHolder> holder;
+    ProgramRun run;
+    {
+        // While the request is on the line, another program tries to open it.
+        PtyPeer peer(false, [&](const std::vector<uint8_t>& request) {
+            PosixSerialPort second;
+            secondOpen = second.Open(path);
+            holder = second.BusyHolder();
+            return ReadAnswer(request);
+        });
+        path = peer.DevicePath();
+        run = RunProgram(kCli, {"read", "--device", path, "--node", "1", "--register", "0x1000",
+                                "--count", "2"});
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(secondOpen, EBUSY);
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_EQ(holder->program, "vantaro-cli");
+}
+
 TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
     const std::vector<std::vector<std::string>> cases = {
         {"read", "--node", "1", "--register", "1"},
@@ -100,6 +142,9 @@ TEST(CliTransaction, BadArgumentsGiveAOneLineUsageError) {
         {"write", "--device", "/dev/null", "--node", "1", "--register", "1", "--value", "-1"},
         {"read", "--device"},
         {"frobnicate"},
+        // Every drive at once only when said with --all.
+        {"run", "--device", "/dev/null", "--node", "0", "forward"},
+        {"run", "--device", "/dev/null", "--node", "3", "--all", "forward"},
     };
     for (const auto& args : cases) {
         const ProgramRun run = RunProgram(kCli, args);

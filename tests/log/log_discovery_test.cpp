@@ -61,11 +61,17 @@ TEST_F(LogOfDiscovery, ListAndFileShowEveryExchange) {
                             "ReciveData success",
                             "SendData, succeed(RTU)",
                             "ReciveData, Wait for first byte return timeout",
+                            // The panel's target is now the drive found: it reads its setpoint.
+                            "SendData, succeed(RTU)",
+                            "ReciveData success",
                         }));
     ASSERT_TRUE(app->Log().Ring().RecordAtRow(2, record));
     char bytes[kLogBytesTextSize];
     FormatLogBytes(record, bytes);
     EXPECT_EQ(std::string(bytes).substr(0, 18), "02 03 30 16 00 01 ");
+    ASSERT_TRUE(app->Log().Ring().RecordAtRow(8, record));
+    FormatLogBytes(record, bytes);
+    EXPECT_EQ(std::string(bytes).substr(0, 18), "02 03 20 00 00 01 ");
 
     std::ifstream file(path);
     std::vector<std::string> fileLines;

@@ -80,7 +80,6 @@ TEST_F(RunControlTest, TheListHoldsAllAndTheMonitoredNodes) {
     EXPECT_EQ(panel().ItemNodes(), (std::vector<int>{0, kFirst, kSecond}));
     EXPECT_EQ(panel().ItemText(0), "所有");
     EXPECT_EQ(panel().ItemText(2), "2");
-    EXPECT_EQ(panel().SelectedItem(), 0);
     // A target that leaves the list gives way to the page node.
     Select(kFirst);
     app->Selection().SetPageNode(kSecond);
@@ -89,6 +88,86 @@ TEST_F(RunControlTest, TheListHoldsAllAndTheMonitoredNodes) {
     EXPECT_EQ(panel().ItemNodes(), (std::vector<int>{0, kSecond}));
     EXPECT_EQ(panel().Node(), kSecond);
     EXPECT_EQ(panel().SelectedItem(), 1);
+}
+
+// "所有" moves every drive at once: it is the target only once the person chose it, never
+// after a start or a discovery.
+TEST_F(RunControlTest, TheTargetIsADriveUntilAllIsChosen) {
+    // Started with two monitored drives and no page drive: the first of them.
+    EXPECT_EQ(panel().Node(), kFirst);
+    EXPECT_EQ(panel().SelectedItem(), 1);
+    // A discovery from an empty list: its first drive is the page drive and the target.
+    constexpr uint8_t kFound = 4;
+    line->AddDrive(kFound, 0);
+    app->Selection().BindSlot(0, 0);
+    app->Selection().BindSlot(1, 0);
+    Pump();
+    ui.AnswerNodeRange(kFound, kFound);
+    app->Commands().OnAddNode();
+    Pump();
+    ASSERT_EQ(app->Selection().PageNode(), kFound);
+    EXPECT_EQ(panel().Node(), kFound);
+    EXPECT_EQ(panel().ItemText(panel().SelectedItem()), "4");
+    // The page drive comes before the first monitored one.
+    app->Selection().BindSlot(0, 0);
+    app->Selection().SetPageNode(kLocked);
+    app->Selection().BindSlot(0, kFirst);
+    app->Selection().BindSlot(1, kLocked);
+    Pump();
+    EXPECT_EQ(panel().Node(), kLocked);
+    // Chosen, "所有" stays while the list changes.
+    Select(0);
+    app->Selection().BindSlot(0, kSecond);
+    Pump();
+    EXPECT_EQ(panel().Node(), 0);
+    EXPECT_EQ(panel().SelectedItem(), 0);
+}
+
+// A command that moves drives asks before it goes to every drive, with its button's text, and
+// Cancel sends nothing; a stop never asks, as stopping is the safe direction.
+TEST_F(RunControlTest, ACommandToAllAsksFirstAndAStopNever) {
+    Select(0);
+    NewWrites();
+    for (RunButton button : {RunButton::ForwardRun, RunButton::ReverseJog, RunButton::Reset}) {
+        ui.AnswerNext(false);
+        panel().OnRunButton(button);
+    }
+    ui.AnswerNext(false);
+    EXPECT_FALSE(panel().OnSetSetpoint("300"));
+    Pump();
+    EXPECT_TRUE(NewWrites().empty());
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(ui.Questions(), (std::vector<std::string>{
+                                  "将向所有变频器发送[正转运行]命令,确定吗?",
+                                  "将向所有变频器发送[反转点动]命令,确定吗?",
+                                  "将向所有变频器发送[故障恢复]命令,确定吗?",
+                                  "将向所有变频器发送[设置]命令,确定吗?",
+                              }));
+
+    // OK sends; the jog started to every drive is stopped without a question, as are the stops.
+    panel().OnRunButton(RunButton::ForwardJog);
+    Pump();
+    ASSERT_EQ(panel().ForwardJogLabel(), "点动停止");
+    panel().OnRunButton(RunButton::ForwardJog);
+    panel().OnRunButton(RunButton::RampStop);
+    panel().OnRunButton(RunButton::CoastStop);
+    panel().OnSetSetpoint("300");
+    Pump();
+    EXPECT_EQ(NewWrites(), (std::vector<Write>{{0, reg::kRunCommand, 3},
+                                               {0, reg::kRunCommand, 8},
+                                               {0, reg::kRunCommand, 5},
+                                               {0, reg::kRunCommand, 6},
+                                               {0, reg::kSetpoint, 300}}));
+    ASSERT_EQ(ui.Questions().size(), 6u);
+    EXPECT_EQ(ui.Questions()[4], "将向所有变频器发送[正转点动]命令,确定吗?");
+    EXPECT_EQ(ui.Questions()[5], "将向所有变频器发送[设置]命令,确定吗?");
+
+    // To one drive nothing is asked.
+    Select(kFirst);
+    panel().OnRunButton(RunButton::ForwardRun);
+    Pump();
+    EXPECT_EQ(NewWrites(), (std::vector<Write>{{kFirst, reg::kRunCommand, 1}}));
+    EXPECT_EQ(ui.Questions().size(), 6u);
 }
 
 TEST_F(RunControlTest, ForwardRunToAllIsABroadcastAndEndsEveryJog) {

@@ -17,6 +17,8 @@
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
+#include "holding_process.h"
+#include "pty_peer.h"
 #include "run_program.h"
 #include "scripted_ui.h"
 #include "sim/sim_registers.h"
@@ -37,10 +39,11 @@ TEST(CliSimulateTest, ReadsTheSimulatedDrives) {
     EXPECT_NE(run.err.find(", locked with password "), std::string::npos) << run.err;
 }
 
-TEST(CliSimulateTest, WritesInAsciiToo) {
-    const ProgramRun run =
-        RunProgram(VANTARO_CLI_PATH, {"write", "--simulate", "--mode", "ascii7", "--node", "1",
-                                      "--register", "0x2000", "--value", "0xFB2E"});
+// The simulated drives take the framing, speed and echo the command was given.
+TEST(CliSimulateTest, WritesInAsciiBehindAnEchoingAdapterToo) {
+    const ProgramRun run = RunProgram(
+        VANTARO_CLI_PATH, {"write", "--simulate", "--mode", "ascii7", "--baud", "9600", "--echo",
+                           "--node", "1", "--register", "0x2000", "--value", "0xFB2E"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "0x2000 64302\n");
 }
@@ -114,6 +117,17 @@ class SimProgram {
     pid_t pid_ = -1;
     int output_ = -1;
 };
+
+// Refused before it serves anything: it prints no path and ends with a failure.
+TEST(SimProgramTest, RefusesADeviceAnotherProgramHolds) {
+    PtyPeer peer(false, [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; });
+    PosixSerialPort held;
+    HoldingProcess tool("vantaro", [&] { return held.Open(peer.DevicePath()) == 0; });
+    ASSERT_TRUE(tool.Holds());
+    SimProgram sim({"--device", peer.DevicePath(), "--workbook", VANTARO_TEST_WORKBOOK});
+    EXPECT_EQ(sim.Line(), "");
+    EXPECT_EQ(sim.Stop(), 1);
+}
 
 TEST(SimProgramTest, ServesItsDrivesOnThePrintedPathAndLink) {
     const std::string link =
@@ -267,9 +281,12 @@ TEST(SimProgramTest, RunsADriveAndMonitorsItsValues) {
     run = cli({"run", "--node", "1", "setpoint", "12000"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("请输入一个介于 -10000 和 10000 之间的整数。"), std::string::npos);
-    run = cli({"run", "--node", "0", "coast-stop"});
+    run = cli({"run", "--all", "coast-stop"});
     EXPECT_EQ(run.out, "all drives: coast-stop (6)\n") << run.err;
     EXPECT_EQ(cli({"read", "--node", "2", "--register", "0x1001"}).out, "0x1001 3\n");
+    run = cli({"run", "--node", "0", "--all", "setpoint", "100"});
+    EXPECT_EQ(run.out, "all drives: setpoint 100\n") << run.err;
+    EXPECT_EQ(cli({"read", "--node", "2", "--register", "0x2000"}).out, "0x2000 100\n");
     EXPECT_EQ(cli({"run", "--node", "1", "fly"}).status, 2);
 
     run = cli({"monitor", "--node", "2", "--rate", "1/5秒", "--count", "2", "--csv"});
@@ -285,6 +302,65 @@ TEST(SimProgramTest, RunsADriveAndMonitorsItsValues) {
     }
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(cli({"monitor", "--node", "2", "--rate", "3秒"}).status, 2);
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+// The drive refuses 0x3005 (输出功率), and with it the block of sixteen the monitor reads: the
+// other fifteen are read, the refused one is an empty cell in every row, named on stderr, and
+// the command fails.
+TEST(SimProgramTest, MonitorLeavesARefusedQuantityEmptyAndFails) {
+    SimProgram sim({"--drive", "1:KRX", "--fault", "1:exception=0x3005/2", "--workbook",
+                    VANTARO_TEST_WORKBOOK});
+    const std::string path = sim.Line();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    const ProgramRun run = RunProgram(
+        VANTARO_CLI_PATH, {"monitor", "--device", path, "--node", "1", "--rate", "1/5秒", "--count",
+                           "2", "--csv", "--workbook", VANTARO_TEST_WORKBOOK});
+    EXPECT_EQ(run.status, 1) << run.err;
+    for (const char* round : {"1", "2"}) {
+        EXPECT_NE(run.err.find(std::string("vantaro-cli: round ") + round +
+                               ": 输出功率(kW)[节点1]: 非法数据地址\n"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(run.err.find("设定频率"), std::string::npos) << run.err;
+
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> fields{""};
+        for (char c : line) {
+            if (c == ',') {
+                fields.emplace_back();
+            } else if (c != '\r') {
+                fields.back() += c;
+            }
+        }
+        return fields;
+    };
+    std::istringstream lines(run.out);
+    std::string text;
+    std::getline(lines, text);
+    const std::vector<std::string> header = cells(text);
+    const auto column = [&header](const std::string& name) {
+        for (size_t i = 0; i < header.size(); ++i) {
+            if (header[i] == name + "[节点1]") return i;
+        }
+        return size_t{0};
+    };
+    const size_t refused = column("输出功率(kW)");
+    ASSERT_GT(refused, 0u) << run.out;
+    int rows = 0;
+    for (; std::getline(lines, text); ++rows) {
+        const std::vector<std::string> row = cells(text);
+        ASSERT_EQ(row.size(), header.size()) << text;
+        EXPECT_EQ(row[refused], "") << text;
+        // The rest of its block: 0x3000 to 0x300F.
+        for (size_t i = refused - 5; i <= refused + 10; ++i) {
+            if (i != refused) {
+                EXPECT_NE(row[i], "") << header[i] << ": " << text;
+            }
+        }
+    }
+    EXPECT_EQ(rows, 2);
     EXPECT_EQ(sim.Stop(), 0);
 }
 

@@ -5,9 +5,14 @@
 #include <set>
 #include <string>
 
+#include "comm/comm_settings.h"
+#include "comm/posix_serial_port.h"
 #include "comm/result_codes.h"
 #include "config/config_workbook.h"
+#include "nodes/node_commands.h"
+#include "nodes/node_table.h"
 #include "scripted_ui.h"
+#include "shell/app_context.h"
 #include "sim/sim_registers.h"
 #include "sim/simulated_line.h"
 #include "sim_line_fixture.h"
@@ -67,6 +72,43 @@ TEST_F(SimulatedLineTest, LockedDriveOpensWithThePrintedPassword) {
     EXPECT_EQ(Read(node, firstParameter), result::kLocked);
     EXPECT_EQ(Write(node, kPasswordRegister, password), result::kOk);
     EXPECT_EQ(Read(node, firstParameter), result::kOk);
+}
+
+// What "通讯设置" was left at: the simulated drives serve that, and the tool's own discovery in
+// those settings finds them.
+TEST(SimulatedLineForTheTool, ServesTheToolsRememberedSettings) {
+    const CommSettings ascii7At9600{.BaudIndex = 2, .ParityIndex = 0, .ByteMode = 1};
+    const CommSettings rtuBehindAnEchoingAdapter{.EchoMode = kEchoRemoved};
+    for (const CommSettings& remembered : {ascii7At9600, rtuBehindAnEchoingAdapter}) {
+        const SimLineOptions line =
+            LineLikeTool(remembered.ByteMode, BaudRate(remembered.BaudIndex),
+                         ParityLetter(remembered.ParityIndex), remembered.EchoMode == kEchoRemoved);
+        SCOPED_TRACE(DescribeLine(line));
+        ScriptedUi ui;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        const std::unique_ptr<SimBus> bus =
+            StartSimulatedLine(VANTARO_TEST_WORKBOOK, ui, out, line);
+        std::fclose(out);
+        ASSERT_NE(bus, nullptr);
+
+        PortMap ports;
+        ports.Set(0, bus->DevicePath());
+        SystemClock clock;
+        AppContext app(AppContext::LoadWorkbook(VANTARO_TEST_WORKBOOK, ui), ports, ui,
+                       std::make_unique<PosixSerialPort>(), clock);
+        app.Settings().Store(remembered);
+        ASSERT_EQ(app.Engine().Connect(1), 0);
+        ui.AnswerNodeRange(1, 4);
+        app.Commands().OnAddNode();
+        do {
+            ui.RunPosted();
+        } while (app.Engine().RunOnePass());
+        ui.RunPosted();
+        for (int node = 1; node <= 4; ++node)
+            EXPECT_TRUE(app.Nodes().IsPresent(node)) << node;
+        EXPECT_EQ(ui.Messages(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

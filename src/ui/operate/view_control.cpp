@@ -32,21 +32,14 @@ QString Text(const std::string& text) {
 CViewControl::CViewControl(RunControl& control, QWidget* parent)
     : QWidget(parent), control_(control) {
     auto* run = new QGroupBox("运行控制", this);
-    forwardJog_ = NewRunButton(run, Text(control_.ForwardJogLabel()), RunButton::ForwardJog);
-    reverseJog_ = NewRunButton(run, Text(control_.ReverseJogLabel()), RunButton::ReverseJog);
+    forwardJog_ = NewRunButton(run, RunButton::ForwardJog);
+    reverseJog_ = NewRunButton(run, RunButton::ReverseJog);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(forwardJog_);
     buttons->addWidget(reverseJog_);
-    const struct {
-        const char* text;
-        RunButton button;
-    } others[] = {{"正转运行", RunButton::ForwardRun},
-                  {"反转运行", RunButton::ReverseRun},
-                  {"自由停车", RunButton::CoastStop},
-                  {"减速停车", RunButton::RampStop},
-                  {"故障恢复", RunButton::Reset}};
-    for (const auto& other : others)
-        buttons->addWidget(NewRunButton(run, other.text, other.button));
+    for (RunButton other : {RunButton::ForwardRun, RunButton::ReverseRun, RunButton::CoastStop,
+                            RunButton::RampStop, RunButton::Reset})
+        buttons->addWidget(NewRunButton(run, other));
 
     lockBox_ = new QCheckBox("密码锁定", run);
     connect(lockBox_, &QCheckBox::clicked, this, [this] {
@@ -106,8 +99,8 @@ QSize CViewControl::sizeHint() const {
     return form.expandedTo(QWidget::sizeHint());
 }
 
-QPushButton* CViewControl::NewRunButton(QWidget* parent, const QString& text, RunButton button) {
-    auto* pushButton = new QPushButton(text, parent);
+QPushButton* CViewControl::NewRunButton(QWidget* parent, RunButton button) {
+    auto* pushButton = new QPushButton(Text(control_.ButtonText(button)), parent);
     connect(pushButton, &QPushButton::clicked, this,
             [this, button] { control_.OnRunButton(button); });
     return pushButton;

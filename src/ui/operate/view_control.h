@@ -29,7 +29,7 @@ class CViewControl : public QWidget {
     QLineEdit* SetpointEdit() const { return setpoint_; }
 
   private:
-    QPushButton* NewRunButton(QWidget* parent, const QString& text, RunButton button);
+    QPushButton* NewRunButton(QWidget* parent, RunButton button);
     void OnChanges(unsigned changes);
     void ShowNodeList();
     void ShowJogLabels();
