@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     }
     const pid_t pid = fork();
     if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
@@ -29,7 +31,9 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    // The input fits the pipe's buffer: it is written whole before the output is read.
+    // The input fits the pipe's buffer: it is written whole before the output is read. A program
+    // that ends before it reads its input (a usage error) must not end the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     (void)!write(in[1], input.data(), input.size());
     close(in[1]);
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
