@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/format_text.h"
+#include "comm/comm_engine.h"
 #include "comm/register_map.h"
 #include "config/scope_channel_tables.h"
 #include "nodes/node_table.h"
@@ -133,7 +134,9 @@ void ControlDriver::Command() {
         ++figures_.setpointWrites;
         return;
     }
-    // With its drive in the list and the line on-line, each press ends its chain once.
+    // With its drive in the list and the line on-line, each press ends its chain once. While
+    // the line's device is away the person waits for it to come back.
+    if (!app_.Engine().CommOpen()) return;
     ++figures_.runCommands;
     control.OnRunButton(
         static_cast<RunButton>(std::uniform_int_distribution<>(0, kButtons - 1)(random_)));

@@ -3,7 +3,9 @@
 // own, on the simulated line of three drives whose faults change every two seconds. For the
 // given time it monitors two drives at 1/5 s, samples both scopes, fetches and writes
 // parameters, uploads and downloads a parameter set in a loop, runs a drive and writes its
-// setpoint, and drops a drive and finds it again. It checks that every task of the engine
+// setpoint, and drops a drive and finds it again; every few seconds a second program tries to
+// open the line, and must be refused; now and then the line's device vanishes and comes back,
+// and the tool must follow it off-line and on-line again. It checks that every task of the engine
 // ended exactly once, that no operation is left holding the operation flag, that no thread
 // stalls, that the memory stays flat, that each download leaves the drive as its file says and
 // that no wrong value is reported as good. Prints its figures; exits 1 when a check fails.
@@ -27,6 +29,8 @@
 #include "comm/comm_engine.h"
 #include "comm/posix_serial_port.h"
 #include "config/workbook_path.h"
+#include "device_vanishing.h"
+#include "second_program.h"
 #include "shell/app_context.h"
 #include "soak_control.h"
 #include "soak_figures.h"
@@ -187,8 +191,16 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "tool_soak: %s\n", error.c_str());
         return 2;
     }
+    Figures figures;
+    // The tool opens the line through a link, which follows the device when it comes back.
+    const std::filesystem::path link = folder / "com1";
+    DeviceVanishing vanishing(*bus, link, figures);
+    if (!vanishing.Link()) {
+        std::fprintf(stderr, "tool_soak: cannot link %s\n", link.c_str());
+        return 2;
+    }
     PortMap ports;
-    ports.Set(0, bus->DevicePath());
+    ports.Set(0, link.string());
     for (int port = 1; port < kPortCount; ++port)
         ports.Set(port, "/dev/vantaro-no-such-port-" + std::to_string(port + 1));
     SystemClock clock;
@@ -199,19 +211,21 @@ int Main(int argc, char** argv) {
     app->Settings().Store(settings);
     if (!app->Start()) return 2;
     std::printf("tool_soak: %d s on %s (%s), fast line %s, seed %u\n", options.seconds,
-                bus->DevicePath().c_str(), sim::DescribeLine(SoakLineOptions()).c_str(),
+                link.c_str(), sim::DescribeLine(SoakLineOptions()).c_str(),
                 options.fast ? "on" : "off", options.seed);
     std::fflush(stdout);
 
-    Figures figures;
     Watchdog watchdog(app->Engine(), window);
     watchdog.Start();
     OperationsDriver operations(*app, ui, window, *bus, figures, folder.string(), options.seed);
     ControlDriver control(*app, ui, window, *bus, figures, folder.string(), options.seed + 1);
     operations.FindDrives();
+    SecondProgram second(app->Engine(), link.string(), figures);
+    second.Start();
 
     FaultSchedule faults(*bus, options.seed + 2);
     faults.Start();
+    vanishing.Start(*app);
     const auto start = std::chrono::steady_clock::now();
     const auto end = start + std::chrono::seconds(options.seconds);
     std::thread operating([&] { operations.Run(end); });
@@ -227,6 +241,14 @@ int Main(int argc, char** argv) {
     }
     controlling.join();
     operating.join();
+    second.Stop();
+    vanishing.Stop();
+    std::printf("device vanished %ld times, the tool back on-line by itself %ld times\n",
+                vanishing.Vanished(), vanishing.Reconnected());
+    std::printf(
+        "second program on the line: %ld tries, %ld refused, %ld while the tool was "
+        "off-line\n",
+        second.Tries(), second.Refused(), second.WhileOffLine());
 
     // The line heals and everything started is let end.
     faults.Stop();

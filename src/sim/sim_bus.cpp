@@ -155,6 +155,34 @@ void SimBus::Unplug() {
     changed_.wait(lock, [this] { return lineClosed_; });
 }
 
+int SimBus::Replug(std::string& error) {
+    std::unique_lock lock(mutex_);
+    replugWanted_ = true;
+    Wake();
+    changed_.wait(lock, [this] { return !replugWanted_; });
+    error = replugError_;
+    return lineClosed_ ? -1 : 0;
+}
+
+std::string SimBus::DevicePath() const {
+    std::lock_guard lock(mutex_);
+    return devicePath_;
+}
+
+// The line is the bus thread's: it opens it again itself.
+void SimBus::ReopenLine() {
+    std::string error;
+    const bool opened = line_.IsOpen() || line_.Open(options_, error) == 0;
+    std::lock_guard lock(mutex_);
+    if (opened) {
+        devicePath_ = line_.DevicePath();
+        lineClosed_ = false;
+    }
+    replugError_ = error;
+    replugWanted_ = false;
+    changed_.notify_all();
+}
+
 void SimBus::Wake() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof one);
@@ -185,11 +213,14 @@ void SimBus::Run() {
     }
     while (!stop_.load()) {
         bool unplug = false;
+        bool replug = false;
         {
             std::lock_guard lock(mutex_);
             std::swap(unplug, unplugWanted_);
+            replug = replugWanted_;
         }
         if (unplug && line_.IsOpen()) CloseLine();
+        if (replug) ReopenLine();
         if (!line_.IsOpen()) {
             WaitWake(-1);
             DrainWake();
@@ -211,6 +242,7 @@ void SimBus::Run() {
             uint8_t chunk[256];
             const ssize_t got = ::read(line_.Fd(), chunk, sizeof chunk);
             if (got > 0) {
+                if (options_.echo) line_.Write({chunk, chunk + got}, options_.pace, stop_);
                 for (ssize_t i = 0; i < got && !stop_.load(); ++i) {
                     if (framer_->Take(chunk[i])) Serve(framer_->Frame());
                 }

@@ -39,7 +39,8 @@ class SimBus {
     SimBus(const SimBus&) = delete;
     SimBus& operator=(const SimBus&) = delete;
 
-    const std::string& DevicePath() const { return devicePath_; }
+    // Changes when the line is plugged in again.
+    std::string DevicePath() const;
 
     // -1 when the address is not 1..247 or already served, or the type is unknown.
     int AddDrive(const SimDriveSetup& setup);
@@ -63,6 +64,9 @@ class SimBus {
     void SetTrace(std::FILE* out);
     // Closes the line as an unplugged adapter would; returns once it is closed.
     void Unplug();
+    // Opens the line again after Unplug, as a new device (a new pseudo-terminal), with the
+    // drives as they were; -1 with the reason in error when it cannot be opened.
+    int Replug(std::string& error);
 
   private:
     struct Node {
@@ -88,6 +92,7 @@ class SimBus {
     void Wake();
     void DrainWake();
     void CloseLine();
+    void ReopenLine();
     void Trace(const char* direction, const std::vector<uint8_t>& bytes);
 
     const SimLineOptions options_;
@@ -107,6 +112,8 @@ class SimBus {
     std::FILE* trace_ = nullptr;
     bool serving_ = false;
     bool unplugWanted_ = false;
+    bool replugWanted_ = false;
+    std::string replugError_;
     bool lineClosed_ = false;
 
     std::atomic<bool> stop_{false};

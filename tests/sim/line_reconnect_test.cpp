@@ -52,15 +52,22 @@ class DeviceGoneUnderTheTool : public AppOnSimulatedLine {
 
     void TearDown() override { fs::remove(link_); }
 
+    void Unplug() {
+        bus->Unplug();
+        fs::remove(link_);
+    }
+
     std::string GoneText() const {
         return "串口[COM1(" + link_.string() +
                ")]的设备已经断开, 错误原因码为:0X5, 已经离线, 设备回来后自动重新在线";
     }
 
-    // vantaro-sim killed: its end of the pseudo-terminal closes. A write of the setpoint and
-    // two reads are waiting to go out; the write meets the hang-up.
+    // vantaro-sim killed: its end of the pseudo-terminal closes, and its link goes as the node
+    // of an unplugged adapter does (the dead pseudo-terminal's number may serve another
+    // program's line by now). A write of the setpoint and two reads are waiting to go out; the
+    // write meets the hang-up.
     void KillTheSimulator() {
-        bus->Unplug();
+        Unplug();
         ASSERT_EQ(engine->AddTask(TaskClass::Commands, kDrive, 6, sim::kSetpointRegister,
                                   recorder_.Tagged(), 100),
                   0);
@@ -172,7 +179,7 @@ TEST_F(DeviceGoneUnderTheTool, IsBackOnLineByItselfWithinTwoSecondsAndMonitorsAg
 // As in the window and the CLI: the engine's own threads notice and reopen.
 TEST_F(DeviceGoneUnderTheTool, WithTheEnginesThreadsTheMonitorNoticesAndComesBack) {
     ASSERT_TRUE(app->Start());
-    bus->Unplug();
+    Unplug();
     const auto posted = [this](const std::function<bool()>& done, int ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
