@@ -19,14 +19,8 @@ int TaskScheduler::AddPeriodic(TaskClass taskClass, int node, int function, int 
                                const Completion& done, uint32_t period) {
     if (!ValidAdd(taskClass, node, done) || function != 3 || period < kMinPeriodMs) return -1;
     std::lock_guard lock(taskLock_);
-    CommTask* task = NewRecord(taskClass);
+    CommTask* task = NewTask(taskClass, node, 3, reg, done);
     if (task == nullptr) return -1;
-    task->node = static_cast<uint8_t>(node);
-    task->function = 3;
-    task->reg = static_cast<uint16_t>(reg);
-    task->callback = done.callback;
-    task->context1 = done.context1;
-    task->context2 = done.context2;
     task->period = period;
     task->due = period;
     task->startTime = clock_.Now();

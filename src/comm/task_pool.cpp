@@ -68,18 +68,25 @@ CommTask* TaskScheduler::NewRecord(TaskClass taskClass) {
     return nullptr;
 }
 
-int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg, const Completion& done,
-                       int32_t value) {
-    if (!ValidAdd(taskClass, node, done) || !ValidFunction(function)) return -1;
-    std::lock_guard lock(taskLock_);
+CommTask* TaskScheduler::NewTask(TaskClass taskClass, int node, int function, int reg,
+                                 const Completion& done) {
     CommTask* task = NewRecord(taskClass);
-    if (task == nullptr) return -1;
+    if (task == nullptr) return nullptr;
     task->node = static_cast<uint8_t>(node);
     task->function = static_cast<uint8_t>(function);
     task->reg = static_cast<uint16_t>(reg);
     task->callback = done.callback;
     task->context1 = done.context1;
     task->context2 = done.context2;
+    return task;
+}
+
+int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg, const Completion& done,
+                       int32_t value) {
+    if (!ValidAdd(taskClass, node, done) || !ValidFunction(function)) return -1;
+    std::lock_guard lock(taskLock_);
+    CommTask* task = NewTask(taskClass, node, function, reg, done);
+    if (task == nullptr) return -1;
     task->value = value;
     return QueueTask(task);
 }
@@ -87,14 +94,8 @@ int TaskScheduler::Add(TaskClass taskClass, int node, int function, int reg, con
 int TaskScheduler::AddLoneRead(TaskClass taskClass, int node, int reg, const Completion& done) {
     if (!ValidAdd(taskClass, node, done)) return -1;
     std::lock_guard lock(taskLock_);
-    CommTask* task = NewRecord(taskClass);
+    CommTask* task = NewTask(taskClass, node, 3, reg, done);
     if (task == nullptr) return -1;
-    task->node = static_cast<uint8_t>(node);
-    task->function = 3;
-    task->reg = static_cast<uint16_t>(reg);
-    task->callback = done.callback;
-    task->context1 = done.context1;
-    task->context2 = done.context2;
     task->alone = true;
     return QueueTask(task);
 }

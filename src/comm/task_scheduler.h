@@ -90,6 +90,8 @@ class TaskScheduler {
   private:
     bool ValidAdd(TaskClass taskClass, int node, const Completion& done) const;
     CommTask* NewRecord(TaskClass taskClass);
+    // A new record with the request and its completion; nullptr when the class is full.
+    CommTask* NewTask(TaskClass taskClass, int node, int function, int reg, const Completion& done);
     int QueueTask(CommTask* task);
     void UnlinkTask(CommTask* task);
     TaskList& QueueOf(const CommTask* task);
