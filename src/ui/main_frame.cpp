@@ -159,10 +159,12 @@ void CMainFrame::ShowPageNode() {
         return;
     }
     const NodeTable& nodes = context_.Nodes();
-    pageNode_->setText(
-        QString("页面变频器: 节点%1 %2 %3")
-            .arg(node)
-            .arg(DriveTypeText(nodes.GetDriveType(node)), NodeStatusText(nodes.GetStatus(node))));
+    // Off the line, the last status read is no longer the drive's.
+    const char* status =
+        context_.Engine().CommOpen() ? NodeStatusText(nodes.GetStatus(node)) : "离线";
+    pageNode_->setText(QString("页面变频器: 节点%1 %2 %3")
+                           .arg(node)
+                           .arg(DriveTypeText(nodes.GetDriveType(node)), status));
 }
 
 void CMainFrame::ShowLineState() {

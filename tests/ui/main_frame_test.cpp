@@ -211,7 +211,7 @@ TEST_F(MainFrameTest, StatusBarSaysTheLineIsReopeningWhenItsDeviceHasGone) {
     EXPECT_FALSE(frame->Action(cmd::kOnline)->isChecked());
 }
 
-TEST_F(MainFrameTest, PageNodeFieldFollowsTheNodesStatus) {
+TEST_F(MainFrameTest, PageNodeFieldFollowsTheNodesStatusAndTheLine) {
     // Off-line, the page says it cannot fetch its group.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -232,6 +232,11 @@ TEST_F(MainFrameTest, PageNodeFieldFollowsTheNodesStatus) {
         }
         return false;
     };
+    // Off the line the status last read is not shown as the drive's.
+    EXPECT_TRUE(shows("页面变频器: 节点1 KRX 离线"));
+    PtyPeer peer(false, [](const std::vector<uint8_t>&) { return std::vector<uint8_t>{}; });
+    context->Ports().Set(0, peer.DevicePath());
+    ASSERT_EQ(context->Engine().Connect(1), 0);
     EXPECT_TRUE(shows(standby));
     // The drive starts: only its status changes.
     context->Nodes().SetStatus(1, 1);
