@@ -404,14 +404,17 @@ void OperationsDriver::DropAndFind() {
     bool dropped = false;
     window_.Call([&] {
         const NodeSelection& selection = app_.Selection();
+        // Off the line (its device away) the command is not offered.
         if (!app_.Nodes().IsPresent(kDroppedDrive) || selection.PageNode() == kDroppedDrive ||
-            selection.SlotOf(kDroppedDrive) >= 0) {
+            selection.SlotOf(kDroppedDrive) >= 0 || !app_.Commands().Online()) {
             return;
         }
         ui_.AnswerSelection({kDroppedDrive});
         app_.Commands().OnDeleteNode();
         dropped = !app_.Nodes().IsPresent(kDroppedDrive);
-        if (!dropped) figures_.Fail("the deleted drive stays in the node table");
+        // Unless the device went away just now.
+        if (!dropped && app_.Commands().Online())
+            figures_.Fail("the deleted drive stays in the node table");
     });
     if (!dropped) return;
     ++figures_.drops;

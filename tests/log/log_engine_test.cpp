@@ -153,9 +153,11 @@ class PasswordInTheLog : public EngineOnFakeLine, public ::testing::WithParamInt
         while (engine->RunOnePass()) {
         }
         ui.RunPosted();
+        Logged logged;
+        // The engine, and its port with it, ends before the log its hook points at.
+        logged.line = port->Written();
         engine.reset();
 
-        Logged logged;
         LogRecord record;
         for (int32_t row = 0; log.Ring().RecordAtRow(row, record); ++row) {
             char bytes[kLogBytesTextSize];
@@ -165,7 +167,6 @@ class PasswordInTheLog : public EngineOnFakeLine, public ::testing::WithParamInt
         std::ifstream in(path);
         for (std::string line; std::getline(in, line);)
             logged.file += line.substr(line.find('\t')) + "\n";
-        logged.line = port->Written();
         return logged;
     }
 
