@@ -9,6 +9,7 @@
 #include "config/drive_types.h"
 #include "files/difference_texts.h"
 #include "files/file_import.h"
+#include "files/file_path.h"
 #include "nodes/node_table.h"
 #include "params/param_value_table.h"
 
@@ -105,6 +106,11 @@ int RunDownload(const std::vector<std::string>& words) {
     if (auto status = ParseDriveOptions(command, args, options)) return *status;
     const auto file = args.Get("file");
     if (!file || file->empty()) return UsageError(command, "--file is required");
+    // Before the line is opened, as the window's dialog reads the file before any download.
+    if (const int error = InputPathError(*file); error != 0) {
+        std::fprintf(stderr, "%s\n", PathErrorMessage("文件打开操作失败", error).c_str());
+        return kExitFailed;
+    }
 
     CliUi::Answers answers;
     answers.nodeRange = NodeRange{options.address, options.address};

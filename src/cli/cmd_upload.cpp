@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/drive_command.h"
 #include "config/drive_types.h"
+#include "files/file_path.h"
 #include "files/param_upload.h"
 #include "nodes/node_table.h"
 
@@ -22,6 +23,11 @@ int RunUpload(const std::vector<std::string>& words) {
     if (auto status = ParseDriveOptions(command, args, options)) return *status;
     const auto out = args.Get("out");
     if (!out || out->empty()) return UsageError(command, "--out is required");
+    // Before the line is opened: nothing is read from a drive for a file that cannot be written.
+    if (const int error = OutputPathError(*out); error != 0) {
+        std::fprintf(stderr, "%s\n", PathErrorMessage(kUploadPathRefused, error).c_str());
+        return kExitFailed;
+    }
 
     const int address = options.address;
     CliUi::Answers answers;

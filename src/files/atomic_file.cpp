@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 
+#include "files/file_path.h"
+
 namespace vantaro {
 
 namespace {
@@ -27,8 +29,7 @@ int WriteAll(int fd, const std::string& bytes) {
 
 // The folder's own entry is flushed too, so that the rename survives a power cut.
 void FlushFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
@@ -51,9 +52,12 @@ mode_t ModeFor(const std::string& path) {
 
 }  // namespace
 
-std::optional<FileWriteError> WriteFileAtomically(const std::string& path,
+std::optional<FileWriteError> WriteFileAtomically(const std::string& named,
                                                   const std::string& bytes) {
-    std::string pattern = path + ".XXXXXX";
+    // A link stays a link: the file it points to is the one replaced.
+    const std::string path = LinkTarget(named);
+    // A short name, so that it fits even beside a target whose name takes NAME_MAX.
+    std::string pattern = FolderOf(path) + ".vantaro-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

@@ -12,7 +12,8 @@ struct FileWriteError {
 };
 
 // Writes bytes as the whole new content of path: into a temporary file beside it, flushed to
-// the disk, then renamed over it. A failure at any step leaves an existing file as it was and
+// the disk, then renamed over it. A symbolic link is followed: the file it points to is
+// replaced and the link kept. A failure at any step leaves an existing file as it was and
 // removes the temporary one. Nothing on success.
 std::optional<FileWriteError> WriteFileAtomically(const std::string& path,
                                                   const std::string& bytes);

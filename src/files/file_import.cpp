@@ -25,7 +25,6 @@ constexpr const char* kOpenFilter =
     "KRX150中频(*.krxm1)|*.krxm1|KRX300中频(*.krxm2|*.krxm2|KRM通用型(*.krmg)|*.krmg|"
     "KRM中频(*.krmm)|*.krmm|KRS通用型(*.krsg)|*.krsg||";
 constexpr const char* kCsvFilter = "CSV文件(*.csv)|*.csv||";
-constexpr size_t kMaxPathLength = 255;
 constexpr int32_t kNoDescLines = 255;
 
 }  // namespace
@@ -97,7 +96,7 @@ void FileImport::OnChooseFile() {
     transfer_.BindType(&functionCodes_[type]);
     ratioWarning_.Reset();
     RebuildTree();
-    path_ = path->substr(0, kMaxPathLength);
+    path_ = *path;
     if (ReadParamFile(path_, type, file_, ui_) != 0) return;
     fileLoaded_ = true;
     RebuildTree();

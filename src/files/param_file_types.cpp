@@ -1,5 +1,7 @@
 #include "files/param_file_types.h"
 
+#include <strings.h>
+
 #include "config/drive_types.h"
 
 namespace vantaro {
@@ -33,7 +35,7 @@ std::string FileExtension(const std::string& path) {
 uint32_t DriveTypeOfFile(const std::string& path) {
     const std::string extension = FileExtension(path);
     for (uint32_t type = 0; type < static_cast<uint32_t>(kDriveTypeCount); ++type) {
-        if (extension == kTypes[type].extension) return type;
+        if (::strcasecmp(extension.c_str(), kTypes[type].extension) == 0) return type;
     }
     return kNoDriveType;
 }

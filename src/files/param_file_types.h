@@ -18,7 +18,8 @@ const ParamFileType* ParamFileTypeOf(uint32_t driveType);
 // The extension of a path after its last point, or "" when the file name has none.
 std::string FileExtension(const std::string& path);
 
-// The drive type whose extension the path has, compared exactly; 8 for none.
+// The drive type whose extension the path has, in any case: the upload accepts "X.KRXG", so
+// a file it wrote is read back. 8 for none.
 uint32_t DriveTypeOfFile(const std::string& path);
 
 }  // namespace vantaro

@@ -1,10 +1,8 @@
 #include "files/param_upload.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "base/progress_dlg.h"
 #include "base/ui.h"
+#include "files/file_path.h"
 #include "files/param_file.h"
 #include "files/param_file_types.h"
 #include "nodes/node_commands.h"
@@ -12,19 +10,6 @@
 #include "params/param_value_table.h"
 
 namespace vantaro {
-
-namespace {
-
-constexpr size_t kMaxUploadPathLength = 255;
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 ParamUpload::ParamUpload(CCommEngine& engine, NodeTable& nodes, NodeCommands& commands,
                          ParamValueTable& pageTable, ParamValueTable& transferTable,
@@ -54,11 +39,16 @@ void ParamUpload::OnUpload() {
     const std::optional<std::string> path =
         ui_.saveFileName(fileType->saveFilter, fileType->extension, "");
     if (!path) return;
-    if (!SameIgnoringCase(FileExtension(*path), fileType->extension)) {
+    if (DriveTypeOfFile(*path) != type) {
         ui_.message("文件类型不正确,上传操作失败");
         return;
     }
-    path_ = path->substr(0, kMaxUploadPathLength);
+    // Said before anything is read from the drive, not after the whole upload.
+    if (const int error = OutputPathError(*path); error != 0) {
+        ui_.message(PathErrorMessage(kUploadPathRefused, error));
+        return;
+    }
+    path_ = *path;
     driveType_ = type;
     transfer_.CopyFrom(page_);
     // A group the page may show wrongly after a write is read from the drive, not saved as shown.

@@ -9,6 +9,9 @@
 
 namespace vantaro {
 
+// The start of the message for a file the upload could not write at all.
+inline constexpr const char* kUploadPathRefused = "文件保存路径不可用";
+
 class CCommEngine;
 class CProgressDlg;
 class NodeCommands;

@@ -136,7 +136,7 @@ class FileImportTest : public AppOnSimulatedLine {
 };  // namespace
 
 TEST_F(FileImportTest, AFileFillsTheTreeAndTheListAndATargetOfItsTypeIsChosen) {
-    Choose((folder / "drive.KRXG").string());
+    Choose((folder / "drive.krx").string());
     EXPECT_EQ(ui.Messages(), std::vector<std::string>{"文件类型非法,请重新选择"});
     EXPECT_EQ(ui.OpenDialogs().at(0),
               "KRX通用型(*.krxg)|*.krxg|KRX供水专用(*.krxw)|*.krxw|KRX张力卡(*.krxr)|*.krxr|"
@@ -144,7 +144,8 @@ TEST_F(FileImportTest, AFileFillsTheTreeAndTheListAndATargetOfItsTypeIsChosen) {
               "KRM中频(*.krmm)|*.krmm|KRS通用型(*.krsg)|*.krsg||");
     EXPECT_FALSE(dialog().FileLoaded());
 
-    Choose(WriteFile("a.krxg", 0, {{{0, 1}, 9}}));
+    // The upload writes "X.KRXG" too, so it is read back whatever the extension's case.
+    Choose(WriteFile("a.KRXG", 0, {{{0, 1}, 9}}));
     ASSERT_TRUE(dialog().FileLoaded());
     EXPECT_EQ(dialog().TreeRootText(), "KRX");
     ASSERT_EQ(dialog().TreeItems().size(), 2u);

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -211,6 +213,96 @@ TEST_F(UploadTest, TheExtensionIsTheTypesWhateverItsCase) {
     table.BindType(&app->Tables().functionCodes[0]);
     ASSERT_EQ(ReadParamFile(capitals, 0, table, ui), 0);
     EXPECT_EQ(table.GetValue(0, 0).value, 5);
+}
+
+// Each path names the file written, whole: no cut at 255 bytes, no temporary name too long
+// beside a name of 255 bytes, and a link's target replaced with the link kept.
+TEST_F(UploadTest, EveryPathNamesTheFileWrittenAndNoOther) {
+    namespace fs = std::filesystem;
+    const fs::path deep = folder / std::string(200, 'd');
+    fs::create_directories(deep);
+    fs::create_directories(folder / "targets");
+    // A Chinese name whose character stands across the old cut at byte 255 of the path.
+    std::string chinese((255 - (folder.string().size() + 1)) % 3 == 0 ? 1 : 0, 'x');
+    for (int i = 0; i < 80; ++i)
+        chinese += "参";
+    const fs::path link = folder / "link.krxg";
+    fs::create_symlink("targets/real.krxg", link);
+    struct Case {
+        const char* what;
+        fs::path path;     // given to the dialog
+        fs::path written;  // the regular file that must hold the values
+    };
+    const std::vector<Case> cases = {
+        {"a path of 300 bytes", deep / (std::string(95, 'f') + ".krxg"), {}},
+        {"a name of 255 bytes", folder / (std::string(250, 'n') + ".krxg"), {}},
+        {"a Chinese name", folder / (chinese + ".krxg"), {}},
+        {"a link to a file not yet there", link, folder / "targets/real.krxg"},
+        {"a link to the file it wrote", link, folder / "targets/real.krxg"},
+    };
+    for (int g : {0, 1, 3})
+        app->PageTable().SetGroupState(g, GroupState::Loaded);
+    int value = 0;
+    std::set<fs::path> expected = {link};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path written = c.written.empty() ? c.path : c.written;
+        expected.insert(written);
+        app->PageTable().SetValue(3, 0, --value, 0);
+        ui.AnswerSaveFileName(c.path.string());
+        app->Upload().OnUpload();
+        EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+        EXPECT_EQ(FileValue(written.string(), 3, 0), value);
+        EXPECT_TRUE(fs::is_symlink(link));
+        // Nothing else: no file at a cut name, no temporary file left.
+        std::set<fs::path> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_directory()) files.insert(entry.path());
+        }
+        EXPECT_EQ(files, expected);
+    }
+}
+
+// A file that cannot be written is said at once, with the system's reason, before any read.
+TEST_F(UploadTest, APathTheSystemRefusesIsSaidBeforeAnyRead) {
+    const std::string regular = (folder / "plain.txt").string();
+    std::ofstream(regular) << "x";
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {(folder / "missing/drive.krxg").string(),
+         "文件保存路径不可用, 错误原因码为[0X2], 原因为[No such file or directory]"},
+        {regular + "/drive.krxg",
+         "文件保存路径不可用, 错误原因码为[0X14], 原因为[Not a directory]"},
+        {(folder / (std::string(251, 'n') + ".krxg")).string(),
+         "文件保存路径不可用, 错误原因码为[0X24], 原因为[File name too long]"},
+        {(folder / std::string(4100, 'p')).string() + ".krxg",
+         "文件保存路径不可用, 错误原因码为[0X24], 原因为[File name too long]"},
+    };
+    // Root writes into a read-only folder, so the case means something only for another user.
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories(folder / "readonly");
+        std::filesystem::permissions(folder / "readonly", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+        cases.push_back({(folder / "readonly/drive.krxg").string(),
+                         "文件保存路径不可用, 错误原因码为[0XD], 原因为[Permission denied]"});
+    }
+    ASSERT_EQ(engine->Connect(1), 0);
+    std::vector<std::string> messages;
+    for (const Case& c : cases) {
+        ui.AnswerSaveFileName(c.path);
+        app->Upload().OnUpload();
+        Pump();
+        messages.push_back(c.message);
+    }
+    EXPECT_EQ(ui.Messages(), messages);
+    EXPECT_TRUE(bus->Requests().empty());
+    EXPECT_TRUE(ui.ProgressEvents().empty());
+    EXPECT_TRUE(finished.empty());
+    std::error_code ignored;
+    std::filesystem::permissions(folder / "readonly", std::filesystem::perms::owner_all, ignored);
 }
 
 TEST(ParamBlocks, FollowGroupsAndSkipHiddenAndLoadedOnes) {
