@@ -112,17 +112,28 @@ int CheckReadValues(ParamValueTable& table, const RecordSet& received, Ui& ui) {
     return 0;
 }
 
-int ReadRecords(int fd, long long size, ParamValueTable& table, RecordSet& received, Ui& ui) {
+// The longest file any drive type of the workbook can give: a record for each parameter.
+long long MaxParamFileSize(const ParamValueTable& table) {
+    int most = 0;
+    for (const FunctionCodeTable& defs : table.AllTypes())
+        most = std::max(most, defs.ParameterCount());
+    return kParamFileHeaderSize + static_cast<long long>(kParamFileRecordSize) * most;
+}
+
+// The records after the header. bytes holds what the one read of the file gave, error that
+// read's errno when it stopped short of size.
+int ReadRecords(const std::string& bytes, long long size, int error, ParamValueTable& table,
+                RecordSet& received, Ui& ui) {
     const FunctionCodeTable* defs = table.Table();
     for (long long offset = kParamFileHeaderSize; size > offset; offset += kParamFileRecordSize) {
-        unsigned char record[kParamFileRecordSize];
-        int error = 0;
-        const int read = ReadUpTo(fd, record, kParamFileRecordSize, error);
+        const int read = static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(bytes.size()) - offset, 0, kParamFileRecordSize));
         if (read < kParamFileRecordSize) {
             ui.message(
                 FormatText("读文件失败, 错误原因码为[0X%X], 读取的文件个数为[%d]", error, read));
             return -1;
         }
+        const auto* record = reinterpret_cast<const unsigned char*>(bytes.data() + offset);
         const uint32_t position = LittleEndianAt(record);
         const auto value = static_cast<int32_t>(LittleEndianAt(record + 4));
         const uint32_t group = (position >> 16) & 0xFFFF;
@@ -136,6 +147,11 @@ int ReadRecords(int fd, long long size, ParamValueTable& table, RecordSet& recei
             ui.message(FormatText(
                 "读取的功能码错误,P%X族, 子功能码为[%d], 超过了该功能码的子功能码个数[%d]", g, i,
                 defs->GetCount(g)));
+            return -1;
+        }
+        // Two records of one parameter: which one the drive should get cannot be told.
+        if (received[g][i]) {
+            ui.message(FormatText("功能码[P%X.%02d]在文件中出现了两次", g, defs->GetSubCode(g, i)));
             return -1;
         }
         table.SetValue(g, i, value, 0);
@@ -189,14 +205,25 @@ int ReadParamFile(const std::string& path, uint32_t expectedType, ParamValueTabl
         return -1;
     }
     const long long size = status.st_size;
-
-    unsigned char header[kParamFileHeaderSize];
-    int error = 0;
-    const int read = ReadUpTo(file.fd(), header, kParamFileHeaderSize, error);
-    if (read < kParamFileHeaderSize) {
-        ui.message(FormatText("读文件头失败, 错误原因码为[0X%X], 读的字节数[%d]", error, read));
+    // Refused before anything is read: a download holds the line while this runs.
+    const long long longest = MaxParamFileSize(table);
+    if (size > longest) {
+        ui.message(
+            FormatText("文件长度[%lld]超过了参数文件的上限[%lld], 读文件失败", size, longest));
         return -1;
     }
+
+    // The whole file in one read; what it lacks is found below where it is missing.
+    std::string bytes(static_cast<size_t>(size), '\0');
+    int error = 0;
+    bytes.resize(static_cast<size_t>(ReadUpTo(
+        file.fd(), reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(size), error)));
+    if (bytes.size() < kParamFileHeaderSize) {
+        ui.message(FormatText("读文件头失败, 错误原因码为[0X%X], 读的字节数[%d]", error,
+                              static_cast<int>(bytes.size())));
+        return -1;
+    }
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     if (static_cast<signed char>(header[0]) != static_cast<int>(expectedType)) {
         ui.message(FormatText("文件头校验失败, 请确认该文件是[%s]的参数文件",
                               DriveTypeText(expectedType)));
@@ -215,7 +242,7 @@ int ReadParamFile(const std::string& path, uint32_t expectedType, ParamValueTabl
     }
     // The caller binds the table to the type's definitions; without them nothing can be read.
     RecordSet received;
-    if (table.Table() == nullptr || ReadRecords(file.fd(), size, table, received, ui) != 0 ||
+    if (table.Table() == nullptr || ReadRecords(bytes, size, error, table, received, ui) != 0 ||
         CheckReadValues(table, received, ui) != 0) {
         table.Clear();
         return -1;

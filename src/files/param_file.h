@@ -20,8 +20,9 @@ int WriteParamFile(const std::string& path, uint32_t driveType, const ParamValue
                    Ui& ui);
 
 // Reads a file of the expected drive type into a table bound to that type's definitions:
-// its values, and every group with a record loaded. Records may come in any order. -1 after
-// the message, the table cleared.
+// its values, and every group with a record loaded. Records may come in any order, one per
+// parameter; a file longer than the largest drive type's is refused before it is read. -1
+// after the message, the table cleared.
 int ReadParamFile(const std::string& path, uint32_t expectedType, ParamValueTable& table, Ui& ui);
 
 }  // namespace vantaro

@@ -9,10 +9,15 @@ namespace vantaro {
 
 namespace {
 
-const char* const kHeader[] = {"功能码", "名称", "当前值", "缺省值", "不同"};
+const char* const kHeader[] = {"功能码", "名称", "当前值", "缺省值", "不同", "超出范围"};
 
 std::vector<std::string> Fields(const ParamListingRow& row) {
-    return {row.code, row.name, row.value, row.defaultValue, row.differs ? "*" : ""};
+    return {row.code,
+            row.name,
+            row.value,
+            row.defaultValue,
+            row.differs ? "*" : "",
+            row.outOfRange ? "*" : ""};
 }
 
 std::string Join(const std::vector<std::string>& fields, const char* separator, bool csv) {
@@ -47,7 +52,7 @@ std::vector<ParamListingRow> ListParameters(const ParamValueTable& table) {
             const int32_t value = table.GetValue(g, i).value;
             rows.push_back({FormatText("P%X.%02d", g, def.subCode), def.name,
                             DisplayValueText(def, value), DisplayValueText(def, def.defaultValue),
-                            value != def.defaultValue});
+                            value != def.defaultValue, table.ValidateRange(g, i, value) != 0});
         }
     }
     return rows;

@@ -8,13 +8,16 @@ namespace vantaro {
 class ParamValueTable;
 
 // One parameter as a listing shows it: the code by its sub-code, the name, the value and the
-// default in display units (an enumeration by the text of its line), and whether they differ.
+// default in display units (an enumeration by the text of its line), whether they differ, and
+// whether the value lies outside the parameter's bounds (the reader lets that pass for a
+// parameter that is not freely readable).
 struct ParamListingRow {
     std::string code;
     std::string name;
     std::string value;
     std::string defaultValue;
     bool differs = false;
+    bool outOfRange = false;
 };
 
 // Every parameter of the loaded groups that is not hidden, in group and position order.

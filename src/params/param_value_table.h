@@ -48,6 +48,10 @@ class ParamValueTable {
     void CopyFrom(const ParamValueTable& other);
 
     const FunctionCodeTable* Table() const { return table_; }
+    // The definitions of every drive type, the bound one among them.
+    const std::array<FunctionCodeTable, kDriveTypeCount>& AllTypes() const {
+        return functionCodes_;
+    }
     int Node() const { return node_; }
 
     // 3 for a group that does not exist.

@@ -148,6 +148,11 @@ Bytes WithRecord(Bytes bytes, uint32_t position, int32_t value) {
     return bytes + Record(position, value);
 }
 
+// The written file with its nth record replaced.
+Bytes WithRecordAt(Bytes bytes, size_t n, uint32_t position, int32_t value) {
+    return bytes.replace(100 + 8 * n, 8, Record(position, value));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptParamFile,
     ::testing::Values(
@@ -174,16 +179,40 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptFile{"RecordMissingInAGroup",
                     [](Bytes b) { return b.substr(0, 100 + 8 * 4) + b.substr(100 + 8 * 5); }, 0,
                     "功能码[P1.01]需要读入, 但是文件中没有"},
-        CorruptFile{"ValueAboveItsMaximum", [](Bytes b) { return WithRecord(b, 0x00000, 101); }, 0,
+        CorruptFile{"ValueAboveItsMaximum",
+                    [](Bytes b) { return WithRecordAt(b, 0, 0x00000, 101); }, 0,
                     "功能码[P0.00]的值为[101], 超出了最大值[100]与最小值[0]的范围, 读文件失败"},
-        CorruptFile{"FractionAboveItsMaximum", [](Bytes b) { return WithRecord(b, 0x00003, 1001); },
-                    0,
+        CorruptFile{"FractionAboveItsMaximum",
+                    [](Bytes b) { return WithRecordAt(b, 2, 0x00003, 1001); }, 0,
                     "功能码[P0.03]的值为[100.100000], 超出了最大值[100.000000]与最小值[0.000000]"
                     "的范围, 读文件失败"},
         CorruptFile{"AboveTheParameterItRefersTo",
-                    [](Bytes b) { return WithRecord(b, 0x10001, 41); }, 0,
-                    "功能码[P1.01]的值为[41], 超出了最大值[40]与最小值[0]的范围, 读文件失败"}),
+                    [](Bytes b) { return WithRecordAt(b, 4, 0x10001, 41); }, 0,
+                    "功能码[P1.01]的值为[41], 超出了最大值[40]与最小值[0]的范围, 读文件失败"},
+        // The largest drive type has 7 parameters: 100 + 8 * 7 bytes at most.
+        CorruptFile{"LongerThanAnyDriveTypesFile",
+                    [](Bytes b) { return WithRecord(WithRecord(b, 0x00002, 0), 0x00002, 0); }, 0,
+                    "文件长度[164]超过了参数文件的上限[156], 读文件失败"},
+        CorruptFile{"ConflictingDuplicate", [](Bytes b) { return WithRecord(b, 0x00000, 8); }, 0,
+                    "功能码[P0.00]在文件中出现了两次"},
+        CorruptFile{"EqualDuplicate", [](Bytes b) { return WithRecord(b, 0x10000, 40); }, 0,
+                    "功能码[P1.00]在文件中出现了两次"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file as long as the largest drive type's is read; a sparse gigabyte behind a valid header
+// is refused from its length, before a record is read.
+TEST_F(ParamFileTest, TheLengthIsBoundedBeforeAnyRecordIsRead) {
+    const std::string path = Path("drive.krxg");
+    ASSERT_EQ(WriteParamFile(path, 0, written, ui), 0);
+    Store(path, WithRecord(Contents(path), 0x00002, 0));
+    EXPECT_EQ(ReadParamFile(path, 0, read, ui), 0) << ui.Messages().back();
+
+    std::filesystem::resize_file(path, 1ull << 30);
+    EXPECT_EQ(ReadParamFile(path, 0, read, ui), -1);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{
+                                 "文件长度[1073741824]超过了参数文件的上限[156], 读文件失败"});
+    EXPECT_EQ(read.GetGroupState(0), GroupState::NotLoaded);
+}
 
 TEST_F(ParamFileTest, AMissingFileOrAFolderIsNotOpened) {
     EXPECT_EQ(ReadParamFile(Path("missing.krxg"), 0, read, ui), -1);
@@ -224,7 +253,9 @@ TEST_F(ParamFileTest, AWriteThatFailsPartWayLeavesThePreviousFile) {
 
 TEST(ParamFileTypes, ExtensionsAndDescriptions) {
     EXPECT_EQ(DriveTypeOfFile("/plant/drive 7.krmm"), 6u);
-    EXPECT_EQ(DriveTypeOfFile("a.KRXG"), kNoDriveType);  // exact, as the import dialog maps it
+    // Any case, as the upload accepts it: a file the tool wrote is read back.
+    EXPECT_EQ(DriveTypeOfFile("a.KRXG"), 0u);
+    EXPECT_EQ(DriveTypeOfFile("/plant/B.KrMm"), 6u);
     EXPECT_EQ(DriveTypeOfFile("krxg"), kNoDriveType);
     EXPECT_EQ(DriveTypeOfFile("/a.krxg/b"), kNoDriveType);
     EXPECT_STREQ(ParamFileTypeOf(3)->description, "KRX_150类型中频变频器, 高性能,输出频率高");
@@ -232,14 +263,17 @@ TEST(ParamFileTypes, ExtensionsAndDescriptions) {
     EXPECT_EQ(ParamFileTypeOf(8), nullptr);
 }
 
-TEST(ParamListing, ShowsDisplayUnitsAndQuotesCsvFields) {
+TEST(ParamListing, ShowsDisplayUnitsMarksValuesOutOfRangeAndQuotesCsvFields) {
     std::array<FunctionCodeTable, kDriveTypeCount> tables;
     FunctionCodeTable& t = tables[0];
     t.AddFunctionCode(0, 0, 0, "方式", 1, 1, 0, 0, kEnumKind);
     t.AddDescLine(0, 0, "0:关");
     t.AddDescLine(0, 0, "1:开, \"快\"");
     t.AddFunctionCode(0, 1, 5, "频率", 500, 100, 0, 0, kDecimalKind);
-    t.AddFunctionCode(0, 2, 6, "字", 0x1A, 1, 0, 0, kHexKind);
+    t.AddFunctionCode(0, 2, 6, "字", 0x1A, 1, 0, 1, kHexKind);
+    t.SetMaxBound(0, 0, {0, 1});
+    t.SetMaxBound(0, 1, {0, 1000});
+    t.SetMaxBound(0, 2, {0, 0x1A});  // read level 1: the reader lets 0x1B through
     NodeTable nodes;
     ParamValueTable table(nodes, tables);
     table.BindType(&tables[0]);
@@ -249,14 +283,14 @@ TEST(ParamListing, ShowsDisplayUnitsAndQuotesCsvFields) {
     table.SetGroupState(0, GroupState::Loaded);
     const std::vector<ParamListingRow> rows = ListParameters(table);
     EXPECT_EQ(ListingText(rows),
-              "功能码\t名称\t当前值\t缺省值\t不同\n"
-              "P0.00\t方式\t0:关\t1:开, \"快\"\t*\n"
-              "P0.05\t频率\t5.00\t5.00\t\n"
-              "P0.06\t字\t0x001B\t0x001A\t*\n");
+              "功能码\t名称\t当前值\t缺省值\t不同\t超出范围\n"
+              "P0.00\t方式\t0:关\t1:开, \"快\"\t*\t\n"
+              "P0.05\t频率\t5.00\t5.00\t\t\n"
+              "P0.06\t字\t0x001B\t0x001A\t*\t*\n");
     EXPECT_EQ(ListingCsv(rows).substr(ListingCsv(rows).find("\r\n") + 2),
-              "P0.00,方式,0:关,\"1:开, \"\"快\"\"\",*\r\n"
-              "P0.05,频率,5.00,5.00,\r\n"
-              "P0.06,字,0x001B,0x001A,*\r\n");
+              "P0.00,方式,0:关,\"1:开, \"\"快\"\"\",*,\r\n"
+              "P0.05,频率,5.00,5.00,,\r\n"
+              "P0.06,字,0x001B,0x001A,*,*\r\n");
 }
 
 }  // namespace
