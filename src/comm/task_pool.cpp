@@ -237,46 +237,33 @@ int TaskScheduler::Delete(TaskClass taskClass, int node, int function, int reg,
 int TaskScheduler::Cancel(TaskClass taskClass) {
     if (!IsTaskClass(taskClass)) return -1;
     std::lock_guard lock(taskLock_);
-    TaskPool& pool = PoolOf(taskClass);
+    CancelInPool(PoolOf(taskClass), false);
+    return 0;
+}
+
+void TaskScheduler::CancelOneShot() {
+    std::lock_guard lock(taskLock_);
+    for (TaskPool& pool : pools_)
+        CancelInPool(pool, true);
+}
+
+void TaskScheduler::CancelInPool(TaskPool& pool, bool oneShotOnly) {
+    const auto chosen = [oneShotOnly](const CommTask& record) {
+        return record.inUse && (!oneShotOnly || record.period == 0);
+    };
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
-        if (!record.inUse || record.Finished() || record.removalPending) continue;
+        if (!chosen(record) || record.Finished() || record.removalPending) continue;
         record.deleted = kTaskDeleted;
         record.removalPending = true;
     }
     ++pool.busy;
     for (int i = 0; i < pool.capacity; ++i) {
         CommTask& record = pool.records[i];
-        if (record.inUse && record.removalPending && record.taskClass == taskClass) {
-            RemoveWithFinalCall(&record);
-        }
+        if (chosen(record) && record.removalPending) RemoveWithFinalCall(&record);
     }
     --pool.busy;
     CompactPool(pool);
-    return 0;
-}
-
-void TaskScheduler::CancelOneShot() {
-    std::lock_guard lock(taskLock_);
-    for (TaskPool& pool : pools_) {
-        for (int i = 0; i < pool.capacity; ++i) {
-            CommTask& record = pool.records[i];
-            if (!record.inUse || record.period != 0 || record.Finished() || record.removalPending) {
-                continue;
-            }
-            record.deleted = kTaskDeleted;
-            record.removalPending = true;
-        }
-        ++pool.busy;
-        for (int i = 0; i < pool.capacity; ++i) {
-            CommTask& record = pool.records[i];
-            if (record.inUse && record.removalPending && record.period == 0) {
-                RemoveWithFinalCall(&record);
-            }
-        }
-        --pool.busy;
-        CompactPool(pool);
-    }
 }
 
 int TaskScheduler::Suspend(TaskClass taskClass) {

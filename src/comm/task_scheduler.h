@@ -102,6 +102,8 @@ class TaskScheduler {
     void WaitUntilNotRunning(CommTask* task);
     void RemoveWithFinalCall(CommTask* task);
     void CompactPool(TaskPool& pool);
+    // Ends the pool's tasks, or only its one-shot ones, with result 0x8C.
+    void CancelInPool(TaskPool& pool, bool oneShotOnly);
     void CompactAll();
     CommTask* FirstRunnable(TaskList& queue);
     void DropNodeTasks(uint8_t node);
